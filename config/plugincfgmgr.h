@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+class CInviteRoomSet;
+
+// The plugin's settings for the logged-in user. They live on the statistics server as one
+// JSON object; a local file is only an older form read once at start. GUI thread only.
+class CPluginCfgMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CPluginCfgMgr* Instance();
+    static void DestroyInstance();
+
+    // Lifecycle and storage
+    void Reset();
+    void ResetForNewUser();
+    QString CfgFilePath() const;
+    bool CfgFileExists() const;
+    void LoadCfgFile();
+    void MoveCfgFileToLocal();
+    void ParseCfg(const QJsonObject& cfg);
+    QJsonObject ToJson();
+
+    // Change sets: previous values by key, applied to restore settings after a refused upload.
+    void ApplyChangeSet(const QMap<QString, QString>& changes);
+
+    // Room settings
+    QList<CInviteRoomSet*> RoomSetList() const;
+    CInviteRoomSet* GetDefaultRoomSet();
+    CInviteRoomSet* FindRoomSet(const QString& roomWxid) const;
+    QStringList InviteRoomList() const;
+    int InviteRoomCount() const;
+    CInviteRoomSet* AddDefaultRoomSet();
+    CInviteRoomSet* AddInviteRoom(const QString& roomWxid);
+    void AddInviteRooms(const QStringList& roomWxids);
+    void AddMissingInviteRooms(const QStringList& roomWxids);
+    void RemoveInviteRoom(const QString& roomWxid);
+
+    // Per-group answers of the command and encouragement features
+    bool IsCommandOpen(const QString& roomWxid);
+    QString CommandValue(const QString& roomWxid);
+    bool IsEncourageOpen(const QString& roomWxid);
+    QString EncourageValue(const QString& roomWxid);
+    int EncourageDelay(const QString& roomWxid);
+
+    // Lists and flags
+    QStringList BlockUserList() const { return m_blockUsers; }
+    void SetBlockUserList(const QStringList& list);
+    bool IsJoinOpen() const { return m_joinOpen; }
+    QStringList JoinRoomList() const { return m_joinRooms; }
+    void SetJoinRoomList(const QStringList& list);
+    void AddJoinRoom(const QString& roomWxid);
+    void RemoveJoinRoom(const QString& roomWxid);
+    bool IsMessageOpen() const { return m_messageOpen; }
+    QStringList MessageRoomList() const { return m_messageRooms; }
+    void SetMessageRoomList(const QStringList& list);
+    void AddMessageRoom(const QString& roomWxid);
+    void RemoveMessageRoom(const QString& roomWxid);
+    bool IsActiveOpen() const { return m_activeOpen; }
+    QStringList ActiveRoomList() const { return m_activeRooms; }
+    int ActiveRoomCount() const { return m_activeRooms.size(); }
+    void SetActiveRoomList(const QStringList& list);
+    void AddActiveRoom(const QString& roomWxid);
+    void AddActiveRooms(const QStringList& roomWxids);
+    void RemoveActiveRoom(const QString& roomWxid);
+    bool IsSyncToAllStatistic() const { return m_syncToAll; }
+    void SetSyncToAllStatistic(bool on);
+    bool IsJoinNewRoom() const { return m_joinNewRoom; }
+    void SetJoinNewRoom(bool on);
+
+signals:
+    void sgnInviteRoomChanged(int iInviteRoomCount);
+
+private:
+    explicit CPluginCfgMgr(QObject* parent = nullptr);
+    ~CPluginCfgMgr() override;
+    void ClearRoomSets();
+
+    QList<CInviteRoomSet*> m_roomSets;
+    QStringList m_blockUsers;
+    bool m_joinOpen = true;
+    QStringList m_joinRooms;
+    bool m_messageOpen = true;
+    QStringList m_messageRooms;
+    bool m_activeOpen = true;
+    QStringList m_activeRooms;
+    bool m_syncToAll = false;
+    bool m_joinNewRoom = false;
+};

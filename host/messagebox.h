@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+
+#include <functional>
+
+// The host's modal questions and notices, in the host's look.
+class CMessageBox
+{
+public:
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::No);
+    static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text);
+
+    // Answers every box without showing it (host application scripts and tests). The hook
+    // gets the title and text and returns the button pressed. An empty hook shows boxes again.
+    using AnswerHook = std::function<QMessageBox::StandardButton(const QString& title, const QString& text)>;
+    static void SetAnswerHook(AnswerHook hook);
+};

@@ -1,0 +1,97 @@
+#include "schema.h"
+
+#include "storage.h"
+
+#include <QStringList>
+
+namespace {
+
+// Version 1. Days are "yyyy-MM-dd" and times "yyyy-MM-dd HH:mm:ss" text in the server's zone,
+// which compare correctly as text on both databases.
+const char* const kV1[] = {
+    "CREATE TABLE api_tokens (token_hash TEXT PRIMARY KEY, wxid TEXT NOT NULL, created_at TEXT NOT NULL)",
+    "CREATE TABLE idempotency (wxid TEXT NOT NULL, idem_key TEXT NOT NULL, body_hash TEXT NOT NULL,"
+    " answer TEXT NOT NULL, created_epoch BIGINT NOT NULL, PRIMARY KEY (wxid, idem_key))",
+
+    // activity: monitored groups and live data
+    "CREATE TABLE act_groups (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, start_date TEXT NOT NULL,"
+    " seq BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid))",
+    "CREATE TABLE group_names (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, group_name TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid))",
+    "CREATE TABLE member_counts (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " member_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid, day))",
+    "CREATE TABLE talks (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " talk_number BIGINT NOT NULL, first_time TEXT NOT NULL, last_time TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, day, member_wxid))",
+    "CREATE INDEX talks_member ON talks (wxid, group_wxid, member_wxid)",
+    "CREATE TABLE joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " invite_wxid TEXT NOT NULL, source TEXT NOT NULL, ctime TEXT NOT NULL)",
+    "CREATE INDEX joins_group ON joins (wxid, group_wxid, source, day)",
+    "CREATE TABLE leaves (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " member_name TEXT NOT NULL, ctime TEXT NOT NULL)",
+    "CREATE INDEX leaves_group ON leaves (wxid, group_wxid, day)",
+
+    // invitation monitoring
+    "CREATE TABLE inv_groups (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, seq BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid))",
+
+    // uploaded history, kept apart from live data
+    "CREATE TABLE h_group_daily (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " member_number BIGINT NOT NULL, in_number BIGINT NOT NULL, out_number BIGINT NOT NULL,"
+    " talk_number BIGINT NOT NULL, talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid, day))",
+    "CREATE TABLE h_members (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " in_time TEXT NOT NULL, first_talk_time TEXT NOT NULL, last_talk_time TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, member_wxid))",
+    "CREATE TABLE h_member_daily (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid, day, member_wxid))",
+    "CREATE TABLE h_leaves (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " ctime TEXT NOT NULL, day TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, member_wxid, ctime))",
+    "CREATE TABLE h_joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " ctime TEXT NOT NULL, invite_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, member_wxid, ctime))",
+    "CREATE TABLE h_inv_pairs (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, invite_wxid TEXT NOT NULL,"
+    " member_wxid TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, invite_wxid, member_wxid))",
+    "CREATE TABLE h_inv_sums (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, invite_wxid TEXT NOT NULL,"
+    " invite_number BIGINT NOT NULL, invite_people_number BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, invite_wxid))",
+    "CREATE TABLE h_inv_details (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, invite_wxid TEXT NOT NULL,"
+    " member_wxid TEXT NOT NULL, ctime TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, invite_wxid, member_wxid, ctime))",
+
+    // settings, exports, usage counters
+    "CREATE TABLE configs (wxid TEXT NOT NULL, config_name TEXT NOT NULL, config_value TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, config_name))",
+    "CREATE TABLE export_jobs (task_id TEXT PRIMARY KEY, wxid TEXT NOT NULL, params TEXT NOT NULL,"
+    " status BIGINT NOT NULL, percent BIGINT NOT NULL, runner TEXT NOT NULL, file_key TEXT NOT NULL,"
+    " content TEXT NOT NULL, created_epoch BIGINT NOT NULL, ready_epoch BIGINT NOT NULL, message TEXT NOT NULL)",
+    "CREATE INDEX export_jobs_file ON export_jobs (file_key)",
+    "CREATE TABLE usage_counters (module TEXT NOT NULL, field TEXT NOT NULL, day TEXT NOT NULL,"
+    " num BIGINT NOT NULL, PRIMARY KEY (module, field, day))",
+};
+
+} // namespace
+
+void Schema::migrate(Storage& db)
+{
+    db.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)"));
+    db.beginWrite();
+    try {
+        if (db.dialect() == Storage::Dialect::Postgres) {
+            // Instances starting together over one database migrate one after the other.
+            db.execRaw(QStringLiteral("LOCK TABLE schema_version IN EXCLUSIVE MODE"));
+        }
+        const Rows rows = db.select(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+        const int current = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+        if (current < 1) {
+            for (const char* stmt : kV1)
+                db.execRaw(QString::fromLatin1(stmt));
+        }
+        if (current < kVersion) {
+            db.exec(QStringLiteral("DELETE FROM schema_version"));
+            db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {kVersion});
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}

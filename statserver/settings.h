@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Server settings: flags win over the STATSERVER_* environment, which wins over defaults.
+class Settings
+{
+public:
+    QString command;          // "serve" or "token"
+    QStringList arguments;    // what follows the command (e.g. "add", "<wxid>")
+    QString listenHost = QStringLiteral("127.0.0.1");
+    quint16 listenPort = 8650;
+    QString db = QStringLiteral("sqlite:statserver.db");
+    QString tz;               // IANA zone id; empty means the machine's zone
+    QString reportKey;        // no built-in value
+    int workers = 4;
+    int requestTimeoutSeconds = 30;
+    qint64 fakeNow = 0;       // test hook only: frozen server clock (seconds since 1970)
+
+    // Fills from the environment, then the flags; returns false with a message on bad input.
+    bool parse(const QStringList& args, QString* error);
+
+    static QString usage();
+};

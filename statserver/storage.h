@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+using Row = QVariantList;
+using Rows = QList<QVariantList>;
+
+// One database connection (SQLite file or PostgreSQL), owned by one thread. The same SQL text
+// runs on both; statements are prepared once per connection and values are always bound.
+class Storage
+{
+public:
+    enum class Dialect { Sqlite, Postgres };
+
+    Storage(const QString& url, const QString& connectionName);
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    // Opens the connection; throws DbError.
+    void open();
+    void close();
+    Dialect dialect() const { return m_dialect; }
+
+    // Write transactions take the write lock up front on SQLite (BEGIN IMMEDIATE).
+    void beginWrite();
+    void beginRead();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    Rows select(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement, returns the number of rows affected.
+    int exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement text without preparing it (DDL, pragmas).
+    void execRaw(const QString& sql);
+
+    static bool validUrl(const QString& url, QString* error);
+
+private:
+    QSqlQuery& prepared(const QString& sql);
+    [[noreturn]] void fail(const QString& what, const QSqlError& err);
+
+    QString m_url;
+    QString m_name;
+    Dialect m_dialect = Dialect::Sqlite;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery*> m_cache;
+    bool m_inTransaction = false;
+};
