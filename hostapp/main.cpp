@@ -1,0 +1,182 @@
+// vantor: the host application. Loads the statistics plugin, embeds its main page beside a
+// simulated chat service and, headless, replays a scenario and prints what happened.
+
+#include "chatview.h"
+#include "hostwindow.h"
+#include "pluginhost.h"
+#include "scenarioplayer.h"
+
+#include <hostlog.h>
+#include <hostsettings.h>
+#include <vnsimulator.h>
+#include <zuduvivo.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Time given to the plugin's last requests after the scenario and after StopWork.
+constexpr int kSettleMs = 3000;
+
+void Print(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool WantsHeadless(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--headless") == 0)
+            return true;
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+void PrintSummary(int messagesBefore)
+{
+    Print(QStringLiteral("== summary"));
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    const QString self = host->LoginUserID();
+    const QStringList rooms = host->GetAllRoomIdList();
+    for (const QString& room : rooms) {
+        QStringList posted;
+        const QList<CVnWorld::PostedMsg> messages = CVnSimulator::World().Messages(room);
+        for (const CVnWorld::PostedMsg& m : messages) {
+            if (m.sender == self)
+                posted.append(m.text);
+        }
+        Print(QStringLiteral("%1 %2: %3 members, %4 messages seen, %5 posted by the plugin")
+                  .arg(room, host->NickName(room, QString()))
+                  .arg(host->GetRoomMemberCount(room))
+                  .arg(messages.size())
+                  .arg(posted.size()));
+        for (const QString& text : qAsConst(posted))
+            Print(QStringLiteral("    posted: %1").arg(text));
+    }
+    const QStringList errors = CHostLog::Texts(CHostLog::Error);
+    Print(QStringLiteral("host log: %1 info lines, %2 errors")
+              .arg(CHostLog::Texts(CHostLog::Info).size() - messagesBefore)
+              .arg(errors.size()));
+    for (const QString& e : errors)
+        Print(QStringLiteral("    error: %1").arg(e));
+}
+}
+
+int main(int argc, char** argv)
+{
+    const bool headless = WantsHeadless(argc, argv);
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vantor"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vantor host with the simulated chat service"));
+    parser.addHelpOption();
+    const QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("Data directory."), QStringLiteral("DIR"));
+    const QCommandLineOption pluginsOpt(QStringLiteral("plugins"), QStringLiteral("Plugin directory."), QStringLiteral("DIR"));
+    const QCommandLineOption worldOpt(QStringLiteral("world"), QStringLiteral("World file (JSON)."), QStringLiteral("FILE"));
+    const QCommandLineOption scenarioOpt(QStringLiteral("scenario"), QStringLiteral("Scenario (JSON Lines)."), QStringLiteral("FILE"));
+    const QCommandLineOption headlessOpt(QStringLiteral("headless"), QStringLiteral("Run without a display."));
+    const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Write a PNG of the window."), QStringLiteral("FILE"));
+    const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Tab to show."), QStringLiteral("INDEX"));
+    const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
+    const QCommandLineOption styleOpt(QStringLiteral("style"), QStringLiteral("Plugin style sheet name."), QStringLiteral("NAME"), QStringLiteral("style"));
+    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, tabOpt, quitOpt, styleOpt});
+    parser.process(app);
+
+    if (parser.isSet(homeOpt))
+        CHostSettings::SetDataDir(parser.value(homeOpt));
+    QDir().mkpath(CHostSettings::DataDir());
+    CHostSettings::ApplyApplicationProperties(&app);
+
+    QString error;
+    const QString worldPath = parser.isSet(worldOpt) ? parser.value(worldOpt) : CHostSettings::DataDir() + QStringLiteral("/world.json");
+    if (!CVnSimulator::LoadWorldFile(worldPath, &error)) {
+        Print(QStringLiteral("vantor: %1").arg(error));
+        return 2;
+    }
+    Print(QStringLiteral("vantor: logged in as %1 with %2 groups (data in %3)")
+              .arg(ZUdUvivo::Instance()->LoginUserID())
+              .arg(ZUdUvivo::Instance()->GetAllRoomIdList().size())
+              .arg(CHostSettings::DataDir()));
+
+    CPluginHost plugins;
+    QString pluginDir = parser.value(pluginsOpt);
+    if (pluginDir.isEmpty())
+        pluginDir = QStringLiteral(ZSTAT_DEFAULT_PLUGIN_DIR);
+    QList<CPluginHost::Plugin> found = plugins.Discover(pluginDir);
+    if (found.isEmpty()) {
+        Print(QStringLiteral("vantor: no main-page plugin in %1").arg(pluginDir));
+        return 2;
+    }
+    CPluginHost::Plugin plugin = found.first();
+    if (!plugins.Load(plugin, &error)) {
+        Print(QStringLiteral("vantor: %1").arg(error));
+        return 2;
+    }
+    Print(QStringLiteral("vantor: loaded %1 %2 (%3)")
+              .arg(plugin.metaData.value(QStringLiteral("plugin_name")).toString(),
+                   plugin.metaData.value(QStringLiteral("version")).toString(), plugin.className));
+
+    int exitCode = 0;
+    {
+        CHostWindow window(plugin);
+        window.Start(parser.value(styleOpt));
+        window.show();
+        if (parser.isSet(tabOpt) && !window.SelectTab(parser.value(tabOpt).toInt()))
+            Print(QStringLiteral("vantor: no tab %1").arg(parser.value(tabOpt)));
+
+        CScenarioPlayer player;
+        const int infoBefore = CHostLog::Texts(CHostLog::Info).size();
+        if (parser.isSet(scenarioOpt)) {
+            if (!player.Load(parser.value(scenarioOpt), &error)) {
+                Print(QStringLiteral("vantor: %1").arg(error));
+                window.Stop();
+                plugins.UnloadAll();
+                return 2;
+            }
+            QObject::connect(&player, &CScenarioPlayer::sgnEventApplied, [](const QString& d) { Print(QStringLiteral("  ") + d); });
+            // Let the plugin synchronise its settings before anything happens.
+            QTimer::singleShot(kSettleMs, &player, [&player, headless]() { player.Start(headless ? 4.0 : 1.0); });
+        }
+
+        if (parser.isSet(shotOpt)) {
+            const QString shot = parser.value(shotOpt);
+            QTimer::singleShot(1500, &window, [&window, shot]() {
+                const bool ok = window.grab().save(shot);
+                Print(ok ? QStringLiteral("vantor: screenshot %1").arg(shot)
+                         : QStringLiteral("vantor: cannot write %1").arg(shot));
+            });
+        }
+
+        auto finish = [&window, infoBefore]() {
+            window.Stop();
+            QTimer::singleShot(kSettleMs, qApp, [infoBefore]() {
+                PrintSummary(infoBefore);
+                qApp->quit();
+            });
+        };
+        if (parser.isSet(quitOpt)) {
+            QTimer::singleShot(int(parser.value(quitOpt).toDouble() * 1000), &window, finish);
+        } else if (headless) {
+            if (parser.isSet(scenarioOpt))
+                QObject::connect(&player, &CScenarioPlayer::sgnFinished, &window, [finish]() { QTimer::singleShot(kSettleMs, finish); });
+            else
+                QTimer::singleShot(kSettleMs + 2000, &window, finish);
+        } else {
+            QObject::connect(&app, &QApplication::lastWindowClosed, &window, [&window]() { window.Stop(); });
+        }
+        exitCode = app.exec();
+        window.Stop();
+    }
+    plugins.UnloadAll();
+    return exitCode;
+}
