@@ -1,0 +1,427 @@
+#include "activityhandler.h"
+
+#include "apicontext.h"
+#include "apierror.h"
+#include "clock.h"
+#include "dailyreport.h"
+#include "daterange.h"
+#include "storage.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+const QLatin1String kDate(Clock::kDateFormat);
+
+QString num(qint64 n)
+{
+    return QString::number(n);
+}
+
+QString laterOf(const QString& a, const QString& b)
+{
+    return b > a ? b : a;
+}
+
+// Group ids of a setGroupStat-like body.
+QStringList groupList(const QJsonObject& body)
+{
+    QStringList ids;
+    const QJsonArray arr = ApiContext::array(body, QStringLiteral("group_wxids"));
+    for (const QJsonValue& v : arr) {
+        if (!v.isString() || v.toString().isEmpty())
+            throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ids << v.toString();
+    }
+    return ids;
+}
+
+} // namespace
+
+QJsonObject ActivityHandler::setGroupStat(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QString today = ctx.clock.today().toString(kDate);
+    for (const QString& g : groupList(body)) {
+        ctx.db.exec(QStringLiteral(
+                        "INSERT INTO act_groups (wxid, group_wxid, start_date, seq) VALUES (?, ?, ?,"
+                        " (SELECT COALESCE(MAX(seq), 0) + 1 FROM act_groups WHERE wxid = ?))"
+                        " ON CONFLICT (wxid, group_wxid) DO NOTHING"),
+                    {ctx.account, g, today, ctx.account});
+    }
+    return {};
+}
+
+QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
+    static const char* const tables[] = {"act_groups", "member_counts", "talks", "leaves",
+                                         "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
+    for (const char* t : tables)
+        ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
+                    {ctx.account, g});
+    // Joins reported for invitation statistics stay with those.
+    ctx.db.exec(QStringLiteral("DELETE FROM joins WHERE wxid = ? AND group_wxid = ? AND source = 'group'"),
+                {ctx.account, g});
+    return {};
+}
+
+QJsonObject ActivityHandler::groups(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    QJsonArray data;
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date FROM act_groups g"
+             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
+             " WHERE g.wxid = ? ORDER BY g.seq"),
+             {ctx.account})) {
+        data.append(QJsonObject{{QStringLiteral("group_wxid"), r.at(0).toString()},
+                                {QStringLiteral("group_name"), r.at(1).toString()},
+                                {QStringLiteral("start_date"), r.at(2).toString()}});
+    }
+    return {{QStringLiteral("data"), data}};
+}
+
+QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QJsonArray arr = ApiContext::array(body, QStringLiteral("data"));
+    struct Item { QString group, name; qint64 n; };
+    QVector<Item> items;
+    for (const QJsonValue& v : arr) {
+        if (!v.isObject())
+            throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
+        const QJsonObject o = v.toObject();
+        items.append({ApiContext::text(o, QStringLiteral("group_wxid"), true, true),
+                      ApiContext::text(o, QStringLiteral("group_name"), false, false),
+                      ApiContext::integer(o, QStringLiteral("member_number"), true, 0, 1000000)});
+    }
+    const QString today = ctx.clock.today().toString(kDate);
+    for (const Item& it : items) {
+        ctx.db.exec(QStringLiteral("INSERT INTO group_names (wxid, group_wxid, group_name) VALUES (?, ?, ?)"
+                                   " ON CONFLICT (wxid, group_wxid) DO UPDATE SET group_name = excluded.group_name"),
+                    {ctx.account, it.group, it.name});
+        ctx.db.exec(QStringLiteral("INSERT INTO member_counts (wxid, group_wxid, day, member_number) VALUES (?, ?, ?, ?)"
+                                   " ON CONFLICT (wxid, group_wxid, day) DO UPDATE SET member_number = excluded.member_number"),
+                    {ctx.account, it.group, today, it.n});
+    }
+    return {{QStringLiteral("data"), QJsonObject()}};
+}
+
+QJsonObject ActivityHandler::invite(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
+    const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
+    const QString inviter = ApiContext::text(body, QStringLiteral("invite_wxid"), false, false);
+    const QString source = ApiContext::text(body, QStringLiteral("source"), true, true);
+    if (source != QLatin1String("group") && source != QLatin1String("invite"))
+        throw ApiError::badParam(QStringLiteral("source"), QStringLiteral("must be group or invite"));
+    ctx.db.exec(QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {ctx.account, g, ctx.clock.today().toString(kDate), m, inviter, source, ctx.clock.nowText()});
+    return {{QStringLiteral("data"), QJsonObject()}};
+}
+
+QJsonObject ActivityHandler::out(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
+    const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
+    const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false);
+    ctx.db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
+                               " VALUES (?, ?, ?, ?, ?, ?)"),
+                {ctx.account, g, ctx.clock.today().toString(kDate), m, name, ctx.clock.nowText()});
+    return {{QStringLiteral("data"), QJsonObject()}};
+}
+
+QJsonObject ActivityHandler::talk(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    if (body.contains(QStringLiteral("date")))
+        ApiContext::date(body, QStringLiteral("date"));
+    const QJsonArray arr = ApiContext::array(body, QStringLiteral("data"));
+    struct Agg { qint64 n = 0; QString first, last; };
+    // Aggregated by key first: one upsert per row, in key order so concurrent batches lock alike.
+    QMap<QStringList, Agg> agg;
+    for (const QJsonValue& v : arr) {
+        if (!v.isObject())
+            throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
+        const QJsonObject o = v.toObject();
+        const QString day = ApiContext::date(o, QStringLiteral("date")).toString(kDate);
+        const QString g = ApiContext::text(o, QStringLiteral("group_wxid"), true, true);
+        const QString m = ApiContext::text(o, QStringLiteral("member_wxid"), true, true);
+        const qint64 n = ApiContext::integer(o, QStringLiteral("talk_number"), true, 0, 100000000);
+        const QString first = ApiContext::time(o, QStringLiteral("first_talk_time"), true);
+        const QString last = ApiContext::time(o, QStringLiteral("last_talk_time"), true);
+        Agg& a = agg[QStringList{g, day, m}];
+        a.n += n;
+        if (!first.isEmpty() && (a.first.isEmpty() || first < a.first))
+            a.first = first;
+        if (last > a.last)
+            a.last = last;
+    }
+    for (auto it = agg.cbegin(); it != agg.cend(); ++it) {
+        ctx.db.exec(QStringLiteral(
+                        "INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
+                        " VALUES (?, ?, ?, ?, ?, ?, ?)"
+                        " ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+                        " talk_number = talks.talk_number + excluded.talk_number,"
+                        " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
+                        " AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
+                        " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
+                        " ELSE talks.last_time END"),
+                    {ctx.account, it.key().at(0), it.key().at(1), it.key().at(2), it->n, it->first, it->last});
+    }
+    return {};
+}
+
+QJsonObject ActivityHandler::list(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    const DateRange range = DateRange::fromQuery(ctx);
+    static const QStringList numeric = {QStringLiteral("member_number"), QStringLiteral("in_number"),
+                                        QStringLiteral("out_number"), QStringLiteral("talk_number"),
+                                        QStringLiteral("talk_people_number")};
+    const QStringList fields = QStringList{QStringLiteral("group_wxid"), QStringLiteral("group_name"),
+                                           QStringLiteral("start_date")} + numeric;
+    const QString orderText = ctx.queryText(QStringLiteral("order"), false);
+    const SortOrder order = SortOrder::parse(orderText, fields, {});
+    const QString s = range.startText(), e = range.endText();
+    const QString& w = ctx.account;
+
+    struct Sum { qint64 in = 0, out = 0, talk = 0, people = 0; QString memberDay; qint64 member = 0; };
+    QHash<QString, Sum> sums;
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT group_wxid, SUM(talk_number) FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+             " GROUP BY group_wxid"), {w, s, e}))
+        sums[r.at(0).toString()].talk += r.at(1).toLongLong();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
+             " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ? AND talk_number > 0"
+             " UNION ALL"
+             " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
+             " AND talk_number > 0) u GROUP BY group_wxid"), {w, s, e, w, s, e}))
+        sums[r.at(0).toString()].people = r.at(1).toLongLong();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
+             " GROUP BY group_wxid"), {w, s, e}))
+        sums[r.at(0).toString()].in += r.at(1).toLongLong();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
+             {w, s, e}))
+        sums[r.at(0).toString()].out += r.at(1).toLongLong();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT group_wxid, SUM(in_number), SUM(out_number), SUM(talk_number), MAX(talk_people_number)"
+             " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"), {w, s, e})) {
+        Sum& x = sums[r.at(0).toString()];
+        x.in += r.at(1).toLongLong();
+        x.out += r.at(2).toLongLong();
+        x.talk += r.at(3).toLongLong();
+        // Distinct speakers cannot be added across days; the busiest history day is a floor.
+        x.people = qMax(x.people, r.at(4).toLongLong());
+    }
+    // Member count: the latest report on or before the range end, live or uploaded.
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT m.group_wxid, m.day, m.member_number FROM member_counts m WHERE m.wxid = ? AND m.day ="
+             " (SELECT MAX(x.day) FROM member_counts x WHERE x.wxid = m.wxid AND x.group_wxid = m.group_wxid"
+             " AND x.day <= ?)"), {w, e})) {
+        Sum& x = sums[r.at(0).toString()];
+        x.memberDay = r.at(1).toString();
+        x.member = r.at(2).toLongLong();
+    }
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT m.group_wxid, m.day, m.member_number FROM h_group_daily m WHERE m.wxid = ? AND m.day ="
+             " (SELECT MAX(x.day) FROM h_group_daily x WHERE x.wxid = m.wxid AND x.group_wxid = m.group_wxid"
+             " AND x.day <= ? AND x.member_number > 0)"), {w, e})) {
+        Sum& x = sums[r.at(0).toString()];
+        if (r.at(1).toString() > x.memberDay) {
+            x.memberDay = r.at(1).toString();
+            x.member = r.at(2).toLongLong();
+        }
+    }
+
+    QVector<QJsonObject> rows;
+    for (const QVariantList& g : ctx.db.select(QStringLiteral(
+             "SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date FROM act_groups g"
+             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
+             " WHERE g.wxid = ? ORDER BY g.seq"), {w})) {
+        const Sum x = sums.value(g.at(0).toString());
+        rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.at(0).toString()},
+                                {QStringLiteral("group_name"), g.at(1).toString()},
+                                {QStringLiteral("start_date"), g.at(2).toString()},
+                                {QStringLiteral("member_number"), num(x.member)},
+                                {QStringLiteral("in_number"), num(x.in)},
+                                {QStringLiteral("out_number"), num(x.out)},
+                                {QStringLiteral("talk_number"), num(x.talk)},
+                                {QStringLiteral("talk_people_number"), num(x.people)}});
+    }
+    if (!order.field.isEmpty())
+        sortJsonRows(rows, order, numeric);
+    return {{QStringLiteral("data"), toJsonArray(rows)}};
+}
+
+QJsonObject ActivityHandler::daily(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    QDate s = ctx.queryDate(QStringLiteral("start_date"));
+    QDate e = ctx.queryDate(QStringLiteral("end_date"));
+    const QDate today = ctx.clock.today();
+    if (s.isValid() != e.isValid())
+        throw ApiError::badParam(s.isValid() ? QStringLiteral("end_date") : QStringLiteral("start_date"),
+                                 QStringLiteral("missing"));
+    if (!s.isValid()) {
+        s = today.addDays(-6);
+        e = today;
+    } else if (e < s) {
+        throw ApiError::badParam(QStringLiteral("end_date"), QStringLiteral("before start_date"));
+    }
+    const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false),
+                                             DailyReport::orderFields(), {QStringLiteral("stat_date"), false});
+    const QString name = ctx.queryText(QStringLiteral("group_name"), false);
+    const int page = ctx.queryInt(QStringLiteral("page"), 1, 1, 1000);
+    const int pagesize = ctx.queryInt(QStringLiteral("pagesize"), 40, 1, 1000);
+
+    const QVector<DailyReport::Row> all = DailyReport::build(ctx.db, ctx.account, s, e, today, name,
+                                                             order.field, order.desc);
+    QJsonArray data;
+    for (int i = (page - 1) * pagesize; i < all.size() && i < page * pagesize; ++i) {
+        const DailyReport::Row& r = all.at(i);
+        data.append(QJsonObject{{QStringLiteral("date"), r.date.toString(kDate)},
+                                {QStringLiteral("group_wxid"), r.groupWxid},
+                                {QStringLiteral("group_name"), r.groupName},
+                                {QStringLiteral("member_number"), num(r.memberNumber)},
+                                {QStringLiteral("in_number"), num(r.inNumber)},
+                                {QStringLiteral("out_number"), num(r.outNumber)},
+                                {QStringLiteral("talk_number"), num(r.talkNumber)},
+                                {QStringLiteral("talk_people_number"), num(r.talkPeopleNumber)}});
+    }
+    const int numPages = (all.size() + pagesize - 1) / pagesize;
+    return {{QStringLiteral("data"), data},
+            {QStringLiteral("pager"), QJsonObject{{QStringLiteral("page"), page},
+                                                  {QStringLiteral("numPages"), numPages},
+                                                  {QStringLiteral("total"), all.size()}}}};
+}
+
+QJsonObject ActivityHandler::memberData(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    const QString g = ctx.queryText(QStringLiteral("group_wxid"), true);
+    const DateRange range = DateRange::fromQuery(ctx);
+    static const QStringList numeric = {QStringLiteral("talk_number"), QStringLiteral("active_day_number")};
+    const QStringList fields = QStringList{QStringLiteral("member_wxid"), QStringLiteral("last_talk_time"),
+                                           QStringLiteral("in_time")} + numeric;
+    const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false), fields,
+                                             {QStringLiteral("talk_number"), true});
+    const QString s = range.startText(), e = range.endText();
+    const QString& w = ctx.account;
+    // Times of the range bounds: the last talk time must fall inside the range's days.
+    const QString sT = s + QStringLiteral(" 00:00:00"), eT = e + QStringLiteral(" 23:59:59");
+
+    struct M { qint64 talk = 0, days = 0; QString last, in; bool listed = false; };
+    QMap<QString, M> ms;
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, SUM(talk_number), MAX(last_time) FROM talks"
+             " WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ? GROUP BY member_wxid"), {w, g, s, e})) {
+        M& m = ms[r.at(0).toString()];
+        m.talk += r.at(1).toLongLong();
+        m.last = laterOf(m.last, r.at(2).toString());
+        m.listed = m.listed || m.talk > 0;
+    }
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, SUM(talk_number) FROM h_member_daily"
+             " WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ? GROUP BY member_wxid"), {w, g, s, e})) {
+        M& m = ms[r.at(0).toString()];
+        m.talk += r.at(1).toLongLong();
+        m.listed = m.listed || m.talk > 0;
+    }
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, COUNT(DISTINCT day) FROM ("
+             " SELECT member_wxid, day FROM talks WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ?"
+             " AND talk_number > 0 UNION ALL"
+             " SELECT member_wxid, day FROM h_member_daily WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ?"
+             " AND talk_number > 0) u GROUP BY member_wxid"), {w, g, s, e, w, g, s, e}))
+        ms[r.at(0).toString()].days = r.at(1).toLongLong();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, last_talk_time, in_time FROM h_members WHERE wxid = ? AND group_wxid = ?"), {w, g})) {
+        const QString last = r.at(1).toString();
+        auto it = ms.find(r.at(0).toString());
+        if (!last.isEmpty() && last >= sT && last <= eT && it != ms.end())
+            it->last = laterOf(it->last, last);
+        if (!r.at(2).toString().isEmpty()) {
+            M& m = ms[r.at(0).toString()];
+            m.in = laterOf(m.in, r.at(2).toString());
+            m.listed = m.listed || (r.at(2).toString() >= sT && r.at(2).toString() <= eT);
+        }
+    }
+    // Joins: the latest of any time; a join inside the range lists the member.
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, MAX(ctime), SUM(CASE WHEN day BETWEEN ? AND ? THEN 1 ELSE 0 END) FROM ("
+             " SELECT member_wxid, ctime, day FROM joins WHERE wxid = ? AND group_wxid = ? AND source = 'group'"
+             " UNION ALL SELECT member_wxid, ctime, day FROM h_joins WHERE wxid = ? AND group_wxid = ?) u"
+             " GROUP BY member_wxid"), {s, e, w, g, w, g})) {
+        M& m = ms[r.at(0).toString()];
+        m.in = laterOf(m.in, r.at(1).toString());
+        m.listed = m.listed || r.at(2).toLongLong() > 0;
+    }
+
+    QVector<QJsonObject> rows;
+    for (auto it = ms.cbegin(); it != ms.cend(); ++it) {
+        if (!it->listed)
+            continue;
+        rows.append(QJsonObject{{QStringLiteral("member_wxid"), it.key()},
+                                {QStringLiteral("talk_number"), num(it->talk)},
+                                {QStringLiteral("active_day_number"), num(it->days)},
+                                {QStringLiteral("last_talk_time"), it->last},
+                                {QStringLiteral("in_time"), it->in}});
+    }
+    sortJsonRows(rows, order, numeric);
+    return {{QStringLiteral("data"), toJsonArray(rows)}};
+}
+
+QJsonObject ActivityHandler::inviteList(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    const QString g = ctx.queryText(QStringLiteral("group_wxid"), true);
+    const DateRange range = DateRange::fromQuery(ctx);
+    const QString s = range.startText(), e = range.endText();
+    QJsonArray data;
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, invite_wxid, ctime FROM joins WHERE wxid = ? AND group_wxid = ? AND source = 'group'"
+             " AND day BETWEEN ? AND ? UNION"
+             " SELECT member_wxid, invite_wxid, ctime FROM h_joins WHERE wxid = ? AND group_wxid = ?"
+             " AND day BETWEEN ? AND ? ORDER BY 3, 1"), {ctx.account, g, s, e, ctx.account, g, s, e})) {
+        data.append(QJsonObject{{QStringLiteral("member_wxid"), r.at(0).toString()},
+                                {QStringLiteral("invite_wxid"), r.at(1).toString()},
+                                {QStringLiteral("in_time"), r.at(2).toString()}});
+    }
+    return {{QStringLiteral("data"), data}};
+}
+
+QJsonObject ActivityHandler::outList(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    const QString g = ctx.queryText(QStringLiteral("group_wxid"), true);
+    const DateRange range = DateRange::fromQuery(ctx);
+    const QString s = range.startText(), e = range.endText();
+    QJsonArray data;
+    for (const QVariantList& r : ctx.db.select(QStringLiteral(
+             "SELECT member_wxid, member_name, ctime FROM leaves WHERE wxid = ? AND group_wxid = ?"
+             " AND day BETWEEN ? AND ? UNION"
+             " SELECT member_wxid, '', ctime FROM h_leaves WHERE wxid = ? AND group_wxid = ?"
+             " AND day BETWEEN ? AND ? ORDER BY 3, 1"), {ctx.account, g, s, e, ctx.account, g, s, e})) {
+        data.append(QJsonObject{{QStringLiteral("member_wxid"), r.at(0).toString()},
+                                {QStringLiteral("member_name"), r.at(1).toString()},
+                                {QStringLiteral("out_time"), r.at(2).toString()}});
+    }
+    return {{QStringLiteral("data"), data}};
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QVector>
+
+#include <functional>
+
+class Clock;
+class Storage;
+
+// What the HTTP layer hands to the router: parsed enough to route, never logged in full.
+struct ApiRequest
+{
+    QString method;
+    QString path;
+    QUrlQuery query;
+    QByteArray body;
+    QString host;          // Host header, for links the client follows
+    QString bearer;        // token from Authorization
+    QString idempotencyKey;
+    QString clientTime;    // X-Client-Time
+    bool hasClientTime = false;
+};
+
+// Shared pieces the handlers may poke.
+struct ApiServices
+{
+    std::function<void()> exportQueued; // wakes the export runner of this instance
+};
+
+// One request being answered: its storage connection, the account, and strict readers for
+// query items and body fields that refuse bad input with 40001.
+class ApiContext
+{
+public:
+    ApiContext(Storage& db, const Clock& clock, const ApiRequest& req, const QString& account,
+               const ApiServices& services);
+
+    Storage& db;
+    const Clock& clock;
+    const ApiRequest& req;
+    const QString account;
+    const ApiServices& services;
+
+    // Query items
+    bool hasQuery(const QString& name) const { return req.query.hasQueryItem(name); }
+    QString queryText(const QString& name, bool required) const;
+    int queryInt(const QString& name, int def, int min, int max) const;
+    QDate queryDate(const QString& name) const; // invalid if absent, 40001 if malformed
+
+    // Body
+    QJsonObject bodyObject() const;
+    QJsonArray bodyArray() const;
+
+    // The account that a wxid item or field names: must be the token's (40003).
+    void checkWxid(const QString& given) const;
+    void checkQueryWxid() const;
+    void checkBodyWxid(const QJsonObject& body) const;
+
+    // Field readers
+    static QString text(const QJsonObject& o, const QString& name, bool required, bool nonEmpty);
+    // Integer given as a JSON number, or, when allowText, as decimal text.
+    static qint64 integer(const QJsonObject& o, const QString& name, bool allowText, qint64 min, qint64 max);
+    static QDate date(const QJsonObject& o, const QString& name);
+    // "yyyy-MM-dd HH:mm:ss" or "" (when allowEmpty)
+    static QString time(const QJsonObject& o, const QString& name, bool allowEmpty);
+    static QJsonArray array(const QJsonObject& o, const QString& name);
+    static QDate parseDate(const QString& s);
+    static bool validTime(const QString& s);
+
+private:
+    mutable QJsonValue m_parsed;
+    mutable bool m_didParse = false;
+    QJsonValue parsedBody() const;
+};
+
+// "field-asc" / "field-desc" over a fixed set of answer fields.
+struct SortOrder
+{
+    QString field;
+    bool desc = false;
+    static SortOrder parse(const QString& text, const QStringList& allowed, const SortOrder& def);
+};
+
+// Stable sort of answer rows by one of their fields; counts (sent as decimal text) compare as numbers.
+void sortJsonRows(QVector<QJsonObject>& rows, const SortOrder& order, const QStringList& numericFields);
+QJsonArray toJsonArray(const QVector<QJsonObject>& rows);

@@ -1,0 +1,135 @@
+#include "invitehandler.h"
+
+#include "apicontext.h"
+#include "apierror.h"
+#include "storage.h"
+
+#include <QMap>
+#include <QSet>
+
+QJsonObject InviteHandler::setInviteStat(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    QStringList ids;
+    for (const QJsonValue& v : ApiContext::array(body, QStringLiteral("group_wxids"))) {
+        if (!v.isString() || v.toString().isEmpty())
+            throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ids << v.toString();
+    }
+    for (const QString& g : ids)
+        ctx.db.exec(QStringLiteral("INSERT INTO inv_groups (wxid, group_wxid, seq) VALUES (?, ?,"
+                                   " (SELECT COALESCE(MAX(seq), 0) + 1 FROM inv_groups WHERE wxid = ?))"
+                                   " ON CONFLICT (wxid, group_wxid) DO NOTHING"),
+                    {ctx.account, g, ctx.account});
+    return {};
+}
+
+void InviteHandler::deleteData(ApiContext& ctx, const QString& group)
+{
+    // An empty group means every group of the account.
+    const QString cond = group.isEmpty() ? QStringLiteral("wxid = ?") : QStringLiteral("wxid = ? AND group_wxid = ?");
+    const QVariantList binds = group.isEmpty() ? QVariantList{ctx.account} : QVariantList{ctx.account, group};
+    ctx.db.exec(QStringLiteral("DELETE FROM joins WHERE %1 AND source = 'invite'").arg(cond), binds);
+    for (const char* t : {"h_inv_pairs", "h_inv_sums", "h_inv_details"})
+        ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), cond), binds);
+}
+
+QJsonObject InviteHandler::deleteInviteStat(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
+    ctx.db.exec(QStringLiteral("DELETE FROM inv_groups WHERE wxid = ? AND group_wxid = ?"), {ctx.account, g});
+    deleteData(ctx, g);
+    return {};
+}
+
+QJsonObject InviteHandler::cleanInviteStat(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    deleteData(ctx, QString());
+    return {};
+}
+
+QJsonObject InviteHandler::cleanInviteLog(ApiContext& ctx)
+{
+    const QJsonObject body = ctx.bodyObject();
+    ctx.checkBodyWxid(body);
+    deleteData(ctx, ApiContext::text(body, QStringLiteral("group_wxid"), true, true));
+    return {};
+}
+
+QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
+{
+    ctx.checkQueryWxid();
+    const QString group = ctx.queryText(QStringLiteral("group_wxid"), false);
+    static const QStringList numeric = {QStringLiteral("invite_number"), QStringLiteral("invite_people_number")};
+    const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false),
+                                             QStringList{QStringLiteral("group_wxid"), QStringLiteral("member_wxid")}
+                                                 + numeric,
+                                             {QStringLiteral("invite_people_number"), true});
+    const QString& w = ctx.account;
+    // Groups in scope: the one asked for, else the monitored ones.
+    const QString scope = group.isEmpty()
+                              ? QStringLiteral("group_wxid IN (SELECT group_wxid FROM inv_groups WHERE wxid = ?)")
+                              : QStringLiteral("group_wxid = ?");
+    const QString scopeBind = group.isEmpty() ? w : group;
+
+    struct Inviter
+    {
+        qint64 live = 0, histDetails = 0, histSum = 0, histPeople = 0;
+        QMap<QString, QString> invitees; // invitee -> latest join time ("" when unknown)
+    };
+    QMap<QPair<QString, QString>, Inviter> rank;
+    auto invitee = [](Inviter& i, const QString& m, const QString& t) {
+        auto it = i.invitees.find(m);
+        if (it == i.invitees.end())
+            i.invitees.insert(m, t);
+        else if (t > *it)
+            *it = t;
+    };
+    for (const QVariantList& r : ctx.db.select(
+             QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid, ctime FROM joins WHERE wxid = ?"
+                            " AND source = 'invite' AND invite_wxid <> '' AND %1").arg(scope), {w, scopeBind})) {
+        Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];
+        ++i.live;
+        invitee(i, r.at(2).toString(), r.at(3).toString());
+    }
+    for (const QVariantList& r : ctx.db.select(
+             QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid, ctime FROM h_inv_details WHERE wxid = ?"
+                            " AND %1").arg(scope), {w, scopeBind})) {
+        Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];
+        ++i.histDetails;
+        invitee(i, r.at(2).toString(), r.at(3).toString());
+    }
+    for (const QVariantList& r : ctx.db.select(
+             QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid FROM h_inv_pairs WHERE wxid = ? AND %1")
+                 .arg(scope), {w, scopeBind}))
+        invitee(rank[{r.at(0).toString(), r.at(1).toString()}], r.at(2).toString(), QString());
+    for (const QVariantList& r : ctx.db.select(
+             QStringLiteral("SELECT group_wxid, invite_wxid, invite_number, invite_people_number FROM h_inv_sums"
+                            " WHERE wxid = ? AND %1").arg(scope), {w, scopeBind})) {
+        Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];
+        i.histSum = r.at(2).toLongLong();
+        i.histPeople = r.at(3).toLongLong();
+    }
+
+    QVector<QJsonObject> rows;
+    for (auto it = rank.cbegin(); it != rank.cend(); ++it) {
+        // The uploaded sums and details describe the same history: count it once.
+        const qint64 number = it->live + qMax(it->histSum, it->histDetails);
+        const qint64 people = qMax<qint64>(it->invitees.size(), it->histPeople);
+        QJsonArray list;
+        for (auto m = it->invitees.cbegin(); m != it->invitees.cend(); ++m)
+            list.append(QJsonObject{{QStringLiteral("member_wxid"), m.key()}, {QStringLiteral("in_time"), m.value()}});
+        rows.append(QJsonObject{{QStringLiteral("group_wxid"), it.key().first},
+                                {QStringLiteral("member_wxid"), it.key().second},
+                                {QStringLiteral("invite_number"), QString::number(number)},
+                                {QStringLiteral("invite_people_number"), QString::number(people)},
+                                {QStringLiteral("invite_list"), list}});
+    }
+    sortJsonRows(rows, order, numeric);
+    return {{QStringLiteral("data"), toJsonArray(rows)}};
+}

@@ -1,0 +1,133 @@
+// statserver: the statistics server. `serve` runs it; `token add|revoke` manages API tokens.
+
+#include "apierror.h"
+#include "clock.h"
+#include "exportrunner.h"
+#include "httpserver.h"
+#include "router.h"
+#include "schema.h"
+#include "settings.h"
+#include "storage.h"
+#include "tokenstore.h"
+#include "workerpool.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "statserver: %s\n", qPrintable(message));
+    return 1;
+}
+
+QTimeZone zoneOf(const Settings& s, QString* error)
+{
+    if (s.tz.isEmpty())
+        return QTimeZone::systemTimeZone();
+    QTimeZone z(s.tz.toUtf8());
+    if (!z.isValid())
+        *error = QStringLiteral("unknown time zone %1").arg(s.tz);
+    return z;
+}
+
+int tokenCommand(const Settings& settings, const Clock& clock)
+{
+    const QStringList& a = settings.arguments;
+    if (a.size() != 2 || (a.at(0) != QLatin1String("add") && a.at(0) != QLatin1String("revoke")))
+        return fail(QStringLiteral("usage: statserver token add <wxid> | token revoke <token>"));
+    Storage db(settings.db, QStringLiteral("statserver-cli"));
+    db.open();
+    Schema::migrate(db);
+    TokenStore tokens(db);
+    if (a.at(0) == QLatin1String("add")) {
+        const QString token = tokens.add(a.at(1), clock.nowText());
+        std::printf("%s\n", qPrintable(token));
+        return 0;
+    }
+    if (!tokens.revoke(a.at(1)))
+        return fail(QStringLiteral("no such token"));
+    std::printf("revoked\n");
+    return 0;
+}
+
+int serve(const Settings& settings, const Clock& clock)
+{
+    {
+        // Migrate once before any worker connects.
+        Storage db(settings.db, QStringLiteral("statserver-migrate"));
+        db.open();
+        Schema::migrate(db);
+    }
+
+    ExportRunner exports(settings.db, clock);
+    ApiServices services;
+    services.exportQueued = [&exports] { exports.wake(); };
+    const Router router(clock, services);
+
+    WorkerPool pool(settings.db, settings.workers);
+    QString error;
+    if (!pool.start(&error))
+        return fail(error);
+    exports.start();
+
+    boost::asio::io_context io(1);
+    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds));
+    const quint16 port = server.listen(settings.listenHost, settings.listenPort, &error);
+    if (port == 0) {
+        exports.stop();
+        pool.stop();
+        return fail(error);
+    }
+    std::printf("listening on %s:%u\n", qPrintable(settings.listenHost), unsigned(port));
+    std::fflush(stdout);
+
+    boost::asio::signal_set stopSignals(io, SIGINT, SIGTERM);
+    stopSignals.async_wait([&server](const boost::system::error_code& ec, int) {
+        if (!ec)
+            server.stop();
+    });
+    // Returns when the acceptor is closed and every session and in-flight request is done.
+    io.run();
+
+    exports.stop();
+    pool.stop();
+    std::fprintf(stderr, "statserver: stopped\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // QtSql needs an application object for its drivers.
+    QCoreApplication app(argc, argv);
+    Settings settings;
+    QString error;
+    if (!settings.parse(app.arguments(), &error)) {
+        std::fprintf(stderr, "statserver: %s\n%s", qPrintable(error), qPrintable(Settings::usage()));
+        return 2;
+    }
+    if (!Storage::validUrl(settings.db, &error))
+        return fail(error);
+    const QTimeZone zone = zoneOf(settings, &error);
+    if (!error.isEmpty())
+        return fail(error);
+    const Clock clock(zone, settings.fakeNow);
+    try {
+        if (settings.command == QLatin1String("serve"))
+            return serve(settings, clock);
+        if (settings.command == QLatin1String("token"))
+            return tokenCommand(settings, clock);
+    } catch (const DbError& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    std::fprintf(stderr, "%s", qPrintable(Settings::usage()));
+    return 2;
+}

@@ -1,0 +1,203 @@
+#include "router.h"
+
+#include "activityhandler.h"
+#include "apierror.h"
+#include "clock.h"
+#include "confighandler.h"
+#include "exporthandler.h"
+#include "invitehandler.h"
+#include "storage.h"
+#include "synchandler.h"
+#include "tokenstore.h"
+#include "usagehandler.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRouter, "statserver.router")
+
+namespace {
+
+const QString kFilesPrefix = QStringLiteral("/export/files/");
+
+ApiResponse jsonResponse(int errcode, const QString& message, const QJsonObject& extra = {})
+{
+    ApiResponse r;
+    r.errcode = errcode;
+    r.body = Router::envelope(errcode, message, extra);
+    return r;
+}
+
+} // namespace
+
+Router::Router(const Clock& clock, ApiServices services) : m_clock(clock), m_services(std::move(services))
+{
+    const QString get = QStringLiteral("GET"), post = QStringLiteral("POST");
+    m_routes = {
+        {QStringLiteral("/group-stat/setGroupStat"), {post, true, &ActivityHandler::setGroupStat}},
+        {QStringLiteral("/group-stat/deleteGroupStat"), {post, true, &ActivityHandler::deleteGroupStat}},
+        {QStringLiteral("/group-stat/groups"), {get, false, &ActivityHandler::groups}},
+        {QStringLiteral("/group-stat/memberNumber"), {post, true, &ActivityHandler::memberNumber}},
+        {QStringLiteral("/group-stat/invite"), {post, true, &ActivityHandler::invite}},
+        {QStringLiteral("/group-stat/out"), {post, true, &ActivityHandler::out}},
+        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk}},
+        {QStringLiteral("/group-stat/list"), {get, false, &ActivityHandler::list}},
+        {QStringLiteral("/group-stat/daily"), {get, false, &ActivityHandler::daily}},
+        {QStringLiteral("/group-stat/memberData"), {get, false, &ActivityHandler::memberData}},
+        {QStringLiteral("/group-stat/inviteList"), {get, false, &ActivityHandler::inviteList}},
+        {QStringLiteral("/group-stat/outList"), {get, false, &ActivityHandler::outList}},
+        {QStringLiteral("/group-stat/setInviteStat"), {post, true, &InviteHandler::setInviteStat}},
+        {QStringLiteral("/group-stat/deleteInviteStat"), {post, true, &InviteHandler::deleteInviteStat}},
+        {QStringLiteral("/group-stat/cleanInviteStat"), {post, true, &InviteHandler::cleanInviteStat}},
+        {QStringLiteral("/group-stat/cleaninviteLog"), {post, true, &InviteHandler::cleanInviteLog}},
+        {QStringLiteral("/group-stat/inviteRank"), {get, false, &InviteHandler::inviteRank}},
+        {QStringLiteral("/sync-data/addTask"), {post, true, &SyncHandler::addTask}},
+        {QStringLiteral("/config/get"), {get, false, &ConfigHandler::get}},
+        {QStringLiteral("/config/set"), {post, true, &ConfigHandler::set}},
+        {QStringLiteral("/export/addTask"), {get, true, &ExportHandler::addTask}},
+        {QStringLiteral("/export/getFile"), {get, false, &ExportHandler::getFile}},
+        {QStringLiteral("/stat/report"), {post, true, &UsageHandler::report}},
+    };
+}
+
+QByteArray Router::envelope(int errcode, const QString& message, const QJsonObject& extra)
+{
+    QJsonObject o = extra;
+    o.insert(QStringLiteral("errcode"), errcode);
+    o.insert(QStringLiteral("message"), message);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
+{
+    try {
+        if (req.method == QLatin1String("GET") && req.path.startsWith(kFilesPrefix))
+            return download(db, req);
+        const auto it = m_routes.constFind(req.path);
+        if (it == m_routes.constEnd())
+            return jsonResponse(ApiError::NotFound, QStringLiteral("unknown endpoint"));
+        if (it->method != req.method)
+            return jsonResponse(ApiError::BadParam, QStringLiteral("%1 expects %2").arg(req.path, it->method));
+
+        const QString account = TokenStore(db).account(req.bearer);
+        if (account.isEmpty())
+            return jsonResponse(ApiError::NoToken, QStringLiteral("missing or unknown token"));
+        if (req.hasClientTime) {
+            bool ok = false;
+            const qint64 t = req.clientTime.trimmed().toLongLong(&ok);
+            if (!ok)
+                return jsonResponse(ApiError::BadParam, QStringLiteral("invalid parameter X-Client-Time"));
+            if (qAbs(t - m_clock.nowEpoch()) > kClockSkewSeconds)
+                return jsonResponse(ApiError::ClockOff,
+                                    QStringLiteral("设备时间与服务器时间相差过大，请将设备时间改成标准的北京时间"));
+        }
+        if (req.idempotencyKey.size() > 64)
+            return jsonResponse(ApiError::BadParam, QStringLiteral("invalid parameter Idempotency-Key: longer than 64"));
+        return run(db, req, *it, account);
+    } catch (const DbError& e) {
+        qCWarning(lcRouter) << "database failure on" << req.path << e.what();
+        return jsonResponse(ApiError::Internal, QStringLiteral("internal error"));
+    }
+}
+
+ApiResponse Router::run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const
+{
+    const bool claim = route.writes && !req.idempotencyKey.isEmpty();
+    QString bodyHash;
+    if (claim) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(req.method.toUtf8());
+        h.addData("\n");
+        h.addData(req.path.toUtf8());
+        h.addData("\n");
+        h.addData(req.query.query(QUrl::FullyEncoded).toUtf8());
+        h.addData("\n");
+        h.addData(req.body);
+        bodyHash = QString::fromLatin1(h.result().toHex());
+    }
+
+    for (int attempt = 0;; ++attempt) {
+        ApiContext ctx(db, m_clock, req, account, m_services);
+        try {
+            if (!route.writes) {
+                db.beginRead();
+                const QJsonObject extra = route.handler(ctx);
+                db.commit();
+                return jsonResponse(0, QString(), extra);
+            }
+            db.beginWrite();
+            if (claim) {
+                const qint64 now = m_clock.nowEpoch();
+                const Rows prev = db.select(QStringLiteral("SELECT body_hash, answer, created_epoch FROM idempotency"
+                                                           " WHERE wxid = ? AND idem_key = ?"),
+                                            {account, req.idempotencyKey});
+                if (!prev.isEmpty() && prev.first().at(2).toLongLong() > now - kIdempotencySeconds) {
+                    db.rollback();
+                    if (prev.first().at(0).toString() != bodyHash)
+                        return jsonResponse(ApiError::BadParam,
+                                            QStringLiteral("invalid parameter Idempotency-Key: reused with another request"));
+                    ApiResponse r;
+                    r.body = prev.first().at(1).toString().toUtf8();
+                    r.errcode = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("errcode")).toInt();
+                    return r;
+                }
+                if (!prev.isEmpty())
+                    db.exec(QStringLiteral("DELETE FROM idempotency WHERE wxid = ? AND idem_key = ?"),
+                            {account, req.idempotencyKey});
+                // A concurrent twin waits here for our commit, then finds no row inserted.
+                const int n = db.exec(QStringLiteral("INSERT INTO idempotency (wxid, idem_key, body_hash, answer, created_epoch)"
+                                                     " VALUES (?, ?, ?, '', ?) ON CONFLICT (wxid, idem_key) DO NOTHING"),
+                                      {account, req.idempotencyKey, bodyHash, now});
+                if (n == 0) {
+                    db.rollback();
+                    if (attempt < 3)
+                        continue;
+                    return jsonResponse(ApiError::Internal, QStringLiteral("internal error"));
+                }
+            }
+            const QJsonObject extra = route.handler(ctx);
+            ApiResponse r = jsonResponse(0, QString(), extra);
+            if (claim)
+                db.exec(QStringLiteral("UPDATE idempotency SET answer = ? WHERE wxid = ? AND idem_key = ?"),
+                        {QString::fromUtf8(r.body), account, req.idempotencyKey});
+            db.commit();
+            if (req.path == QLatin1String("/export/addTask") && m_services.exportQueued)
+                m_services.exportQueued();
+            return r;
+        } catch (const ApiError& e) {
+            if (db.inTransaction())
+                db.rollback();
+            return jsonResponse(e.code(), e.message());
+        } catch (const DbError& e) {
+            if (db.inTransaction()) {
+                try {
+                    db.rollback();
+                } catch (const DbError&) {
+                }
+            }
+            if (e.transient() && attempt < 5)
+                continue;
+            throw;
+        }
+    }
+}
+
+ApiResponse Router::download(Storage& db, const ApiRequest& req) const
+{
+    QString key = req.path.mid(kFilesPrefix.size());
+    if (key.endsWith(QLatin1String(".csv")))
+        key.chop(4);
+    ApiContext ctx(db, m_clock, req, QString(), m_services);
+    QByteArray csv;
+    if (!ExportHandler::download(ctx, key, &csv)) {
+        // A downloader must not mistake a refusal for the file.
+        ApiResponse r = jsonResponse(ApiError::NotFound, QStringLiteral("unknown or expired export file"));
+        r.status = 404;
+        return r;
+    }
+    ApiResponse r;
+    r.contentType = "text/csv; charset=utf-8";
+    r.body = csv;
+    return r;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "apicontext.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+
+#include <functional>
+
+class Clock;
+class Storage;
+
+struct ApiResponse
+{
+    int status = 200;
+    int errcode = 0;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QByteArray body;
+};
+
+// Authenticates, checks the client clock, routes, and wraps each request in one transaction;
+// writes claim their idempotency key inside that transaction. Stateless: called from every worker.
+class Router
+{
+public:
+    Router(const Clock& clock, ApiServices services);
+
+    ApiResponse handle(Storage& db, const ApiRequest& req) const;
+
+    static QByteArray envelope(int errcode, const QString& message, const QJsonObject& extra = {});
+    static constexpr qint64 kIdempotencySeconds = 24 * 3600;
+    static constexpr qint64 kClockSkewSeconds = 600;
+
+private:
+    using Handler = std::function<QJsonObject(ApiContext&)>;
+    struct Route
+    {
+        QString method;
+        bool writes = false;
+        Handler handler;
+    };
+
+    ApiResponse run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const;
+    ApiResponse download(Storage& db, const ApiRequest& req) const;
+
+    const Clock& m_clock;
+    ApiServices m_services;
+    QHash<QString, Route> m_routes;
+};
