@@ -1,0 +1,30 @@
+#include "addactiveroomlist.h"
+
+#include "taskhelper.h"
+
+#include <QJsonArray>
+
+CAddActiveRoomList::CAddActiveRoomList(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CAddActiveRoomList::ApiPath() const
+{
+    return QStringLiteral("/group-stat/setGroupStat");
+}
+
+QNetworkReply* CAddActiveRoomList::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("group_wxids"), QJsonArray::fromStringList(listRoomWxid));
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CAddActiveRoomList::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("增加群统计的群列表 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message);
+}

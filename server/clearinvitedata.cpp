@@ -1,0 +1,28 @@
+#include "clearinvitedata.h"
+
+#include "taskhelper.h"
+
+CClearInviteData::CClearInviteData(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CClearInviteData::ApiPath() const
+{
+    return QStringLiteral("/group-stat/cleaninviteLog");
+}
+
+QNetworkReply* CClearInviteData::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("group_wxid"), strRoomWxid);
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CClearInviteData::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("清空邀请统计的单个群历史数据 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message);
+}

@@ -1,0 +1,27 @@
+#include "clearinviteroomlist.h"
+
+#include "taskhelper.h"
+
+CClearInviteRoomList::CClearInviteRoomList(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CClearInviteRoomList::ApiPath() const
+{
+    return QStringLiteral("/group-stat/cleanInviteStat");
+}
+
+QNetworkReply* CClearInviteRoomList::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CClearInviteRoomList::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("清空邀请统计的所有群 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message);
+}

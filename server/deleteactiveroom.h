@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <httptask.h>
+
+#include <functional>
+
+// Removes one group from activity statistics.
+class CDeleteActiveRoom : public IHttpTask
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(int code, QString message)>;
+
+    explicit CDeleteActiveRoom(QObject* parent = nullptr);
+
+    QString ApiPath() const override;
+    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
+    void OnReply(QNetworkReply* reply) override;
+
+    QString strWxid;
+    QString strRoomWxid;
+    Callback callback;
+};

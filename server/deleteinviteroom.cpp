@@ -1,0 +1,28 @@
+#include "deleteinviteroom.h"
+
+#include "taskhelper.h"
+
+CDeleteInviteRoom::CDeleteInviteRoom(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CDeleteInviteRoom::ApiPath() const
+{
+    return QStringLiteral("/group-stat/deleteInviteStat");
+}
+
+QNetworkReply* CDeleteInviteRoom::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("group_wxid"), strRoomWxid);
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CDeleteInviteRoom::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("删除邀请统计的单个群 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message);
+}

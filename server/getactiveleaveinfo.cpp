@@ -1,0 +1,29 @@
+#include "getactiveleaveinfo.h"
+
+#include "taskhelper.h"
+
+CGetActiveLeaveInfo::CGetActiveLeaveInfo(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CGetActiveLeaveInfo::ApiPath() const
+{
+    return QStringLiteral("/group-stat/outList");
+}
+
+QNetworkReply* CGetActiveLeaveInfo::DoRequest(QNetworkAccessManager* manager)
+{
+    if (!strWxid.isEmpty())
+        SetQueryItem(QStringLiteral("wxid"), strWxid);
+    SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
+    CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
+    return Get(manager, 1);
+}
+
+void CGetActiveLeaveInfo::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取群统计的退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+#include <httptask.h>
+
+#include <functional>
+
+// The members who left one group over a date range.
+class CGetActiveLeaveInfo : public IHttpTask
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
+
+    explicit CGetActiveLeaveInfo(QObject* parent = nullptr);
+
+    QString ApiPath() const override;
+    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
+    void OnReply(QNetworkReply* reply) override;
+
+    QString strWxid;
+    QString strRoomWxid;
+    int iRangeType = 1;
+    QDate dateStart;
+    QDate dateEnd;
+    Callback callback;
+};

@@ -1,0 +1,31 @@
+#include "getactivememberdata.h"
+
+#include "taskhelper.h"
+
+CGetActiveMemberData::CGetActiveMemberData(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CGetActiveMemberData::ApiPath() const
+{
+    return QStringLiteral("/group-stat/memberData");
+}
+
+QNetworkReply* CGetActiveMemberData::DoRequest(QNetworkAccessManager* manager)
+{
+    if (!strWxid.isEmpty())
+        SetQueryItem(QStringLiteral("wxid"), strWxid);
+    SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
+    CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
+    if (!strOrder.isEmpty())
+        SetQueryItem(QStringLiteral("order"), strOrder);
+    return Get(manager, 1);
+}
+
+void CGetActiveMemberData::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

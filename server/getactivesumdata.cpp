@@ -1,0 +1,36 @@
+#include "getactivesumdata.h"
+
+#include "taskhelper.h"
+
+#include <zuduvivo.h>
+
+CGetActiveSumData::CGetActiveSumData(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CGetActiveSumData::ApiPath() const
+{
+    return QStringLiteral("/group-stat/list");
+}
+
+QNetworkReply* CGetActiveSumData::DoRequest(QNetworkAccessManager* manager)
+{
+    if (!strWxid.isEmpty())
+        SetQueryItem(QStringLiteral("wxid"), strWxid);
+    CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
+    if (!strOrder.isEmpty())
+        SetQueryItem(QStringLiteral("order"), strOrder);
+    return Get(manager, 1);
+}
+
+void CGetActiveSumData::OnReply(QNetworkReply* reply)
+{
+    const auto logReply = [this](const QString& text) {
+        ZUdUvivo::LogInfo(QStringLiteral("获取邀请统计的汇总数据 %1-->%2 path:%3 data:%4")
+                              .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
+    };
+    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
+        *this, reply, QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2"), logReply);
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

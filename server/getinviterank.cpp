@@ -1,0 +1,31 @@
+#include "getinviterank.h"
+
+#include "taskhelper.h"
+
+CGetInviteRank::CGetInviteRank(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CGetInviteRank::ApiPath() const
+{
+    return QStringLiteral("/group-stat/inviteRank");
+}
+
+QNetworkReply* CGetInviteRank::DoRequest(QNetworkAccessManager* manager)
+{
+    if (!strWxid.isEmpty())
+        SetQueryItem(QStringLiteral("wxid"), strWxid);
+    if (!strRoomWxid.isEmpty())
+        SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
+    if (!strOrder.isEmpty())
+        SetQueryItem(QStringLiteral("order"), strOrder);
+    return Get(manager, 1);
+}
+
+void CGetInviteRank::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取邀请统计的邀请排行 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <httptask.h>
+
+#include <functional>
+
+// The invitation rank of one group, or of all groups when none is set.
+class CGetInviteRank : public IHttpTask
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
+
+    explicit CGetInviteRank(QObject* parent = nullptr);
+
+    QString ApiPath() const override;
+    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
+    void OnReply(QNetworkReply* reply) override;
+
+    QString strWxid;
+    QString strRoomWxid;
+    QString strOrder;
+    Callback callback;
+};

@@ -1,0 +1,34 @@
+#include "queryexporttask.h"
+
+#include "taskhelper.h"
+
+CQueryExportTask::CQueryExportTask(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CQueryExportTask::ApiPath() const
+{
+    return QStringLiteral("/export/getFile");
+}
+
+QNetworkReply* CQueryExportTask::DoRequest(QNetworkAccessManager* manager)
+{
+    SetQueryItem(QStringLiteral("task_id"), strTaskId);
+    return Get(manager, 2);
+}
+
+void CQueryExportTask::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
+        *this, reply, QStringLiteral("接口%1的应答数据为空或非JSON格式数据或网络不通 %2"), {}, true);
+    int status = 0;
+    int percent = 0;
+    QString filePath;
+    if (env.read) {
+        status = env.reply.value(QStringLiteral("status")).toInt();
+        percent = env.reply.value(QStringLiteral("percent")).toInt();
+        filePath = env.reply.value(QStringLiteral("file_path")).toString();
+    }
+    if (callback)
+        callback(env.code, env.message, status, percent, filePath);
+}

@@ -1,0 +1,31 @@
+#include "setactiveenterroom.h"
+
+#include "taskhelper.h"
+
+CSetActiveEnterRoom::CSetActiveEnterRoom(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CSetActiveEnterRoom::ApiPath() const
+{
+    return QStringLiteral("/group-stat/invite");
+}
+
+QNetworkReply* CSetActiveEnterRoom::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("group_wxid"), strRoomWxid);
+    body.insert(QStringLiteral("member_wxid"), strMemberWxid);
+    body.insert(QStringLiteral("invite_wxid"), strInviterWxid);
+    body.insert(QStringLiteral("source"), QStringLiteral("group"));
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CSetActiveEnterRoom::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

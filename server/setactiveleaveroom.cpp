@@ -1,0 +1,30 @@
+#include "setactiveleaveroom.h"
+
+#include "taskhelper.h"
+
+CSetActiveLeaveRoom::CSetActiveLeaveRoom(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CSetActiveLeaveRoom::ApiPath() const
+{
+    return QStringLiteral("/group-stat/out");
+}
+
+QNetworkReply* CSetActiveLeaveRoom::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("group_wxid"), strRoomWxid);
+    body.insert(QStringLiteral("member_wxid"), strMemberWxid);
+    body.insert(QStringLiteral("member_name"), strMemberName);
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CSetActiveLeaveRoom::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

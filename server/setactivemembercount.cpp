@@ -1,0 +1,42 @@
+#include "setactivemembercount.h"
+
+#include "taskhelper.h"
+
+#include <QJsonArray>
+#include <zuduvivo.h>
+
+CSetActiveMemberCount::CSetActiveMemberCount(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CSetActiveMemberCount::ApiPath() const
+{
+    return QStringLiteral("/group-stat/memberNumber");
+}
+
+QNetworkReply* CSetActiveMemberCount::DoRequest(QNetworkAccessManager* manager)
+{
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    QJsonArray data;
+    for (const QString& room : qAsConst(listRoomWxid)) {
+        QJsonObject item;
+        item.insert(QStringLiteral("group_wxid"), room);
+        item.insert(QStringLiteral("group_name"), host->NickName(room, QString()));
+        item.insert(QStringLiteral("member_number"), host->GetRoomMemberCount(room));
+        data.append(item);
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("wxid"), strWxid);
+    body.insert(QStringLiteral("data"), data);
+    const QString text = CTaskHelper::CompactText(body);
+    ZUdUvivo::LogInfo(QStringLiteral("上报活跃统计的群成员数量 path:%1 data:%2").arg(ApiPath(), text));
+    return Post(manager, text, 2);
+}
+
+void CSetActiveMemberCount::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员数量 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message, env.reply);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <httptask.h>
+
+#include <functional>
+
+// Reports one invitation, for invitation statistics.
+class CSetInviteEnterRoom : public IHttpTask
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
+
+    explicit CSetInviteEnterRoom(QObject* parent = nullptr);
+
+    QString ApiPath() const override;
+    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
+    void OnReply(QNetworkReply* reply) override;
+
+    QString strWxid;
+    QString strRoomWxid;
+    QString strInviterWxid;
+    QString strMemberWxid;
+    Callback callback;
+};

@@ -1,0 +1,28 @@
+#include "setplugincfg.h"
+
+#include "taskhelper.h"
+
+CSetPluginCfg::CSetPluginCfg(QObject* parent) : IHttpTask(parent)
+{
+}
+
+QString CSetPluginCfg::ApiPath() const
+{
+    return QStringLiteral("/config/set");
+}
+
+QNetworkReply* CSetPluginCfg::DoRequest(QNetworkAccessManager* manager)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("config_name"), GetKboConfigName());
+    body.insert(QStringLiteral("config_value"), jsonCfg);
+    return Post(manager, CTaskHelper::CompactText(body), 2);
+}
+
+void CSetPluginCfg::OnReply(QNetworkReply* reply)
+{
+    const CTaskHelper::Envelope env =
+        CTaskHelper::ReadReply(*this, reply, QStringLiteral("群统计：设置功能模块的配置 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    if (callback)
+        callback(env.code, env.message);
+}

@@ -1,0 +1,78 @@
+#include "taskhelper.h"
+
+#include <QJsonDocument>
+#include <httptask.h>
+
+QString CTaskHelper::ClockWarning()
+{
+    return QStringLiteral("请将设备时间改成标准的北京时间");
+}
+
+QString CTaskHelper::DateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString CTaskHelper::TimeText(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString CTaskHelper::CompactText(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString CTaskHelper::CompactText(const QJsonArray& array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void CTaskHelper::AddRangeItems(IHttpTask& task, int rangeType, const QDate& start, const QDate& end)
+{
+    if (rangeType != 2) {
+        task.SetQueryItem(QStringLiteral("type"), QStringLiteral("all"));
+        return;
+    }
+    task.SetQueryItem(QStringLiteral("type"), QStringLiteral("date"));
+    if (start.isValid() && end.isValid() && start <= end) {
+        task.SetQueryItem(QStringLiteral("start_date"), DateText(start));
+        task.SetQueryItem(QStringLiteral("end_date"), DateText(end));
+    }
+}
+
+int CTaskHelper::ErrCode(const QJsonValue& value)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const int code = value.toString().trimmed().toInt(&ok);
+        return ok ? code : -1;
+    }
+    if (value.isDouble())
+        return int(value.toDouble());
+    return value.toInt(0);
+}
+
+CTaskHelper::Envelope CTaskHelper::ReadReply(IHttpTask& task, QNetworkReply* reply, const QString& failureText,
+                                             const std::function<void(const QString&)>& logReply, bool clockOnError)
+{
+    Envelope env;
+    env.reply = task.ParseReplyWithData(reply, env.error);
+    const QString text = CompactText(env.reply);
+    if (logReply)
+        logReply(text);
+    const QString warning = ClockWarning();
+    if (text.contains(warning) || (clockOnError && env.error.contains(warning))) {
+        env.code = -1;
+        env.message = warning;
+        return env;
+    }
+    if (env.reply.isEmpty()) {
+        env.message = failureText.arg(task.ApiPath(), env.error);
+        return env;
+    }
+    env.read = true;
+    env.code = ErrCode(env.reply.value(QStringLiteral("errcode")));
+    env.message = env.reply.value(QStringLiteral("message")).toString();
+    return env;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+
+class IHttpTask;
+class QNetworkReply;
+
+// What every statistics task shares: the date-range items, compact bodies and the reading
+// of the reply envelope {"errcode", "message", ...}.
+class CTaskHelper
+{
+public:
+    struct Envelope
+    {
+        int code = -1;
+        QString message;
+        QJsonObject reply;
+        QString error; // the host's reason when the reply object is empty
+        bool read = false; // the envelope was read: neither empty nor the clock warning
+    };
+
+    static QString ClockWarning();
+    static QString DateText(const QDate& date);
+    static QString TimeText(const QDateTime& time);
+    static QString CompactText(const QJsonObject& object);
+    static QString CompactText(const QJsonArray& array);
+
+    // rangeType 2: type=date, with both dates when they are valid and in order; else type=all.
+    static void AddRangeItems(IHttpTask& task, int rangeType, const QDate& start, const QDate& end);
+
+    // "errcode" as a number; absent reads as 0. Text is read as the number it writes, and
+    // text that is not a number is a failure (-1).
+    static int ErrCode(const QJsonValue& value);
+
+    // Parses the reply and reads the envelope. logReply, when set, sees the reply text
+    // before anything else is decided. clockOnError also looks for the clock warning in
+    // the host's error text.
+    static Envelope ReadReply(IHttpTask& task, QNetworkReply* reply, const QString& failureText,
+                              const std::function<void(const QString& replyText)>& logReply = {},
+                              bool clockOnError = false);
+};
