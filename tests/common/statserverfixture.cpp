@@ -1,0 +1,201 @@
+#include "statserverfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+namespace {
+
+const int kStartMs = 30000;
+
+} // namespace
+
+// ---------------------------------------------------------------- PostgresCluster
+
+PostgresCluster::PostgresCluster() : m_dir(QDir::tempPath() + QStringLiteral("/zstat-pg-XXXXXX"))
+{
+}
+
+PostgresCluster::~PostgresCluster()
+{
+    if (m_running) {
+        QString out;
+        runAsOwner(QStringLiteral("%1/pg_ctl -D %2 -m immediate -w stop").arg(binDir(), m_data), &out);
+    }
+}
+
+QString PostgresCluster::binDir()
+{
+    return QStringLiteral("/usr/lib/postgresql/15/bin");
+}
+
+bool PostgresCluster::installed()
+{
+    return QFileInfo(binDir() + QStringLiteral("/initdb")).isExecutable()
+           && QFileInfo(binDir() + QStringLiteral("/pg_ctl")).isExecutable();
+}
+
+bool PostgresCluster::runAsOwner(const QString& command, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (::geteuid() == 0)
+        p.start(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                                       QStringLiteral("-c"), command});
+    else
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        *output = QStringLiteral("timed out: ") + command;
+        return false;
+    }
+    *output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool PostgresCluster::start(QString* error)
+{
+    if (!installed()) {
+        *error = QStringLiteral("PostgreSQL 15 is not installed (%1)").arg(binDir());
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        *error = QStringLiteral("no temporary directory");
+        return false;
+    }
+    m_data = m_dir.path() + QStringLiteral("/data");
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther
+                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QDir().mkpath(m_data);
+    if (::geteuid() == 0
+        && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), m_data}) != 0) {
+        *error = QStringLiteral("cannot hand %1 to the postgres user").arg(m_data);
+        return false;
+    }
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            *error = QStringLiteral("no free port");
+            return false;
+        }
+        m_port = probe.serverPort();
+    }
+    QString out;
+    if (!runAsOwner(QStringLiteral("%1/initdb -D %2 -A trust -U postgres -E UTF8 --locale=C --no-sync")
+                        .arg(binDir(), m_data), &out)) {
+        *error = QStringLiteral("initdb failed: ") + out;
+        return false;
+    }
+    const QString opts = QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=off -c synchronous_commit=off"
+                                        " -c full_page_writes=off -c max_connections=200")
+                             .arg(m_port).arg(m_data);
+    if (!runAsOwner(QStringLiteral("%1/pg_ctl -D %2 -l %2/server.log -o '%3' -w -t 60 start")
+                        .arg(binDir(), m_data, opts), &out)) {
+        *error = QStringLiteral("pg_ctl start failed: ") + out;
+        return false;
+    }
+    m_running = true;
+    return true;
+}
+
+QString PostgresCluster::createDatabase(QString* error)
+{
+    const QString name = QStringLiteral("statdb%1").arg(++m_databases);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(binDir() + QStringLiteral("/createdb"),
+            {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
+             QStringLiteral("-U"), QStringLiteral("postgres"), name});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        *error = QStringLiteral("createdb failed: ") + QString::fromLocal8Bit(p.readAll());
+        return QString();
+    }
+    return QStringLiteral("postgresql://postgres@127.0.0.1:%1/%2").arg(m_port).arg(name);
+}
+
+// ---------------------------------------------------------------- StatServerFixture
+
+StatServerFixture::StatServerFixture(const QString& dbUrl, const QStringList& extraArgs)
+    : m_dbUrl(dbUrl), m_extraArgs(extraArgs)
+{
+    if (m_dbUrl.isEmpty())
+        m_dbUrl = QStringLiteral("sqlite:") + m_dir.path() + QStringLiteral("/stat.db");
+}
+
+StatServerFixture::~StatServerFixture()
+{
+    stop();
+}
+
+QString StatServerFixture::program()
+{
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZSTAT_BUILD_DIR"))
+           + QStringLiteral("/bin/statserver");
+}
+
+bool StatServerFixture::start(QString* error)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"));
+    m_process->start(program(), QStringList{QStringLiteral("serve"), QStringLiteral("--listen"),
+                                            QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_dbUrl}
+                                    + m_extraArgs);
+    if (!m_process->waitForStarted(kStartMs)) {
+        *error = QStringLiteral("cannot start %1").arg(program());
+        return false;
+    }
+    // The first line names the bound port.
+    while (!m_process->canReadLine()) {
+        if (!m_process->waitForReadyRead(kStartMs)) {
+            *error = QStringLiteral("statserver printed no address: ") + log();
+            return false;
+        }
+    }
+    const QString line = QString::fromUtf8(m_process->readLine()).trimmed();
+    const QString prefix = QStringLiteral("listening on ");
+    if (!line.startsWith(prefix)) {
+        *error = QStringLiteral("unexpected first line: ") + line;
+        return false;
+    }
+    m_baseUrl = QStringLiteral("http://") + line.mid(prefix.size());
+    return true;
+}
+
+int StatServerFixture::stop()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return m_process ? m_process->exitCode() : -1;
+    m_process->terminate();
+    if (!m_process->waitForFinished(kStartMs)) {
+        m_process->kill();
+        m_process->waitForFinished();
+        return -1;
+    }
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}
+
+QString StatServerFixture::token(const QString& wxid)
+{
+    const auto it = m_tokens.constFind(wxid);
+    if (it != m_tokens.constEnd())
+        return *it;
+    QProcess p;
+    p.start(program(), {QStringLiteral("token"), QStringLiteral("add"), wxid, QStringLiteral("--db"), m_dbUrl});
+    if (!p.waitForFinished(kStartMs) || p.exitCode() != 0)
+        return QString();
+    const QString t = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    m_tokens.insert(wxid, t);
+    return t;
+}
+
+QString StatServerFixture::log() const
+{
+    QFile f(m_dir.path() + QStringLiteral("/server.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}

@@ -1,0 +1,198 @@
+// The host stand-in: world queries, injected events and their signals, posting into groups,
+// the log, paths and the modal-question hook.
+
+#include "testworld.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <hostlog.h>
+#include <messagebox.h>
+#include <pluginid.h>
+#include <qtutils.h>
+#include <qvncfg.h>
+#include <qvnsendmsg.h>
+#include <zuduvivo.h>
+
+using namespace testworld;
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_home.isValid()); }
+    void init() { Setup(m_home); }
+
+    void queries()
+    {
+        ZUdUvivo* host = ZUdUvivo::Instance();
+        QVERIFY(host->IsUserLogin());
+        QCOMPARE(host->LoginUserID(), kOperator);
+        QCOMPARE(host->GetAllRoomIdList(), (QStringList{kRoomA, kRoomB, kRoomC}));
+        QCOMPARE(host->GetRoomMemberCount(kRoomA), 4);
+        QVERIFY(host->RoomInfo(kRoomA).ExistMember("wxid_cat"));
+        QVERIFY(!host->RoomInfo("9@chatroom").IsValid());
+        QVERIFY(host->IsRoomOwner(kOperator, kRoomA));
+        QVERIFY(!host->IsRoomOwner(kOperator, kRoomB));
+        QVERIFY(host->IsVnRoom(kRoomA));
+        QVERIFY(!host->IsVnRoom("wxid_amy"));
+        QVERIFY(host->IsFriend("wxid_amy"));
+        QVERIFY(!host->IsFriend("wxid_cat"));
+        QCOMPARE(host->GetAllFriendIdList(), (QStringList{"wxid_amy", "wxid_bob"}));
+        QCOMPARE(host->UserInfo("wxid_bob").GetUsernameOrWxid(), QStringLiteral("bob_acct"));
+        QCOMPARE(host->UserInfo("wxid_cat").GetUsernameOrWxid(), QStringLiteral("wxid_cat"));
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("nick");
+        QTest::newRow("group name") << kRoomB << QString() << QStringLiteral("拼车, 南山");
+        QTest::newRow("name in the group") << "wxid_amy" << kRoomA << QStringLiteral("群里的Amy");
+        QTest::newRow("no group name: remark") << "wxid_amy" << kRoomC << QStringLiteral("客户 Amy");
+        QTest::newRow("no remark: nickname") << "wxid_bob" << kRoomA << QStringLiteral("Bob, 店长");
+        QTest::newRow("unknown: the id") << "wxid_zed" << QString() << QStringLiteral("wxid_zed");
+    }
+
+    void names()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, second);
+        QTEST(ZUdUvivo::Instance()->NickName(id, second), "nick");
+    }
+
+    void injectedEvents()
+    {
+        ZUdUvivo* host = ZUdUvivo::Instance();
+        QSignalSpy recv(host, &ZUdUvivoPrivate::sgnRecvMsg);
+        QSignalSpy increase(host, &ZUdUvivoPrivate::sgnRoomMemIncrease);
+        QSignalSpy detail(host, &ZUdUvivoPrivate::sgnRoomMemdetailIncrease);
+        QSignalSpy decrease(host, &ZUdUvivoPrivate::sgnRoomMemDecrease);
+        QSignalSpy newRoom(host, &ZUdUvivoPrivate::sgnNewRoom);
+
+        const QDateTime when = QDateTime::fromString("2026-12-01 09:30:00", "yyyy-MM-dd HH:mm:ss");
+        CVnSimulator::PostMessage(kRoomA, "wxid_amy", "早上好", {"wxid_bob"}, 1, when);
+        QCOMPARE(recv.count(), 1);
+        const QVnRecvMsg msg = recv.first().first().value<QVnRecvMsg>();
+        QCOMPARE(msg.SendRoomId(), kRoomA);
+        QCOMPARE(msg.SendUserId(), QStringLiteral("wxid_amy"));
+        QCOMPARE(msg.MsgText(), QStringLiteral("早上好"));
+        QCOMPARE(msg.AtUserList(), QStringList{"wxid_bob"});
+        QCOMPARE(msg.GetMsgTime(5), when);
+        QVERIFY(!msg.IsSysMsg());
+
+        const QStringList added = CVnSimulator::AddMembers(kRoomB, {{"wxid_new", "新人", "wxid_bob"}, {"wxid_bob", "", ""}});
+        QCOMPARE(added, QStringList{"wxid_new"}); // a present member does not join again
+        QCOMPARE(increase.count(), 1);
+        QCOMPARE(increase.first().at(0).toString(), kRoomB);
+        QCOMPARE(increase.first().at(1).value<QSet<QString>>(), QSet<QString>{"wxid_new"});
+        const auto details = detail.first().at(1).value<QList<QVnRoomMemInfo>>();
+        QCOMPARE(details.size(), 1);
+        QCOMPARE(details.first().wxid, QStringLiteral("wxid_new"));
+        QCOMPARE(details.first().name, QStringLiteral("新人"));
+        QCOMPARE(details.first().inviterWxid, QStringLiteral("wxid_bob"));
+        QCOMPARE(host->GetRoomMemberCount(kRoomB), 3);
+
+        QCOMPARE(CVnSimulator::RemoveMembers(kRoomB, {"wxid_new", "wxid_zed"}), QStringList{"wxid_new"});
+        QCOMPARE(decrease.count(), 1);
+        QCOMPARE(decrease.first().at(1).value<QSet<QString>>(), QSet<QString>{"wxid_new"});
+        QVERIFY(CVnSimulator::RemoveMembers(kRoomB, {"wxid_new"}).isEmpty());
+        QCOMPARE(decrease.count(), 1);
+
+        QVERIFY(CVnSimulator::CreateRoom("2001@chatroom", "新群", {"wxid_amy"}));
+        QVERIFY(!CVnSimulator::CreateRoom("2001@chatroom", "again", {}));
+        QCOMPARE(newRoom.count(), 1);
+        QCOMPARE(newRoom.first().first().toString(), QStringLiteral("2001@chatroom"));
+        QVERIFY(host->IsRoomOwner(kOperator, "2001@chatroom"));
+        QCOMPARE(host->GetRoomMemberCount("2001@chatroom"), 2);
+    }
+
+    void sendRoomMsgReplacesMentionPlaceholder()
+    {
+        ZUdUvivo* host = ZUdUvivo::Instance();
+        QSignalSpy posted(host, &ZUdUvivoPrivate::sgnRoomMsgPosted);
+        const QString text = QStringLiteral("恭喜%1邀请了3位好友").arg(QVnSendMsg::atlistReplace());
+        QVERIFY(host->SendRoomMsg(kRoomA, text, {"wxid_amy"}));
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(posted.first().at(1).toString(), kOperator);
+        QCOMPARE(posted.first().at(2).toString(), QStringLiteral("恭喜@群里的Amy邀请了3位好友"));
+        QCOMPARE(CVnSimulator::World().Messages(kRoomA).last().text, QStringLiteral("恭喜@群里的Amy邀请了3位好友"));
+        QVERIFY(!host->SendRoomMsg("9@chatroom", "x", {}));
+        QCOMPARE(posted.count(), 1);
+    }
+
+    void removeMentionsFromText()
+    {
+        QCOMPARE(ZUdUvivoPrivate::RemoveAtUserListFromMsg(QStringLiteral("@群里的Amy\u2005排行"), kRoomA, {"wxid_amy"}),
+                 QStringLiteral("排行"));
+        QCOMPARE(ZUdUvivoPrivate::RemoveAtUserListFromMsg(QStringLiteral("排行"), kRoomA, {}), QStringLiteral("排行"));
+    }
+
+    void pluginDoWorkReachesRegisteredHandler()
+    {
+        QJsonObject received;
+        CVnSimulator::RegisterPluginHandler(CPluginId::RADovudedIzazi(), [&](const QJsonObject& o) { received = o; });
+        QVERIFY(ZUdUvivo::Instance()->PluginDoWork(CPluginId::RADovudedIzazi(), {{"request", "x"}}, false));
+        QCOMPARE(received.value("request").toString(), QStringLiteral("x"));
+        CVnSimulator::UnregisterPluginHandler(CPluginId::RADovudedIzazi());
+        QVERIFY(!ZUdUvivo::Instance()->PluginDoWork(CPluginId::RADovudedIzazi(), {}, false));
+    }
+
+    void logGoesToFileAndMemory()
+    {
+        ZUdUvivo::LogError(QStringLiteral("群统计：失败 测试"));
+        ZUdUvivo::Instance()->ShowTipMsg(QStringLiteral("提示"), 1, nullptr);
+        QVERIFY(CHostLog::Texts(CHostLog::Error).contains(QStringLiteral("群统计：失败 测试")));
+        QVERIFY(CHostLog::Texts(CHostLog::Tip).contains(QStringLiteral("提示")));
+        QFile file(CHostLog::LogFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("ERROR 群统计：失败 测试")));
+    }
+
+    void pathsLiveUnderDataDir()
+    {
+        const QString base = m_home.path() + "/users/" + kOperator;
+        QCOMPARE(QVnCfg::UserCfgPath(), base + "/cfg");
+        QCOMPARE(QVnCfg::UserDBPath(), base + "/db");
+        QCOMPARE(QVnCfg::UserWtpCfgPath("P"), base + "/cfg/P");
+        QCOMPARE(QVnCfg::UserWtpDBPath("P"), base + "/db/P");
+        CVnSimulator::World().SetLogin("../../evil", "x");
+        QVERIFY(!QVnCfg::UserCfgPath().contains(".."));
+    }
+
+    void copyFileReplacesTarget()
+    {
+        const QString src = m_home.path() + "/a.txt";
+        const QString dst = m_home.path() + "/sub/b.txt";
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+        f.close();
+        QVERIFY(QtUtils::copyFile(src, dst));
+        QVERIFY(QtUtils::copyFile(src, dst)); // over an existing file
+        QFile d(dst);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        QCOMPARE(d.readAll(), QByteArray("abc"));
+        QVERIFY(!QtUtils::copyFile(m_home.path() + "/missing", dst));
+    }
+
+    void messageBoxHookAnswers()
+    {
+        QString asked;
+        CMessageBox::SetAnswerHook([&](const QString&, const QString& text) {
+            asked = text;
+            return QMessageBox::Yes;
+        });
+        QCOMPARE(CMessageBox::question(nullptr, "删除", "确定删除吗？"), QMessageBox::Yes);
+        QCOMPARE(asked, QStringLiteral("确定删除吗？"));
+        CMessageBox::SetAnswerHook({});
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestSimulator)
+#include "tst_simulator.moc"
