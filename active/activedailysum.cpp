@@ -1,0 +1,44 @@
+#include "activedailysum.h"
+
+#include <zuduvivo.h>
+
+namespace {
+int Number(const QJsonObject& json, const char* key)
+{
+    return json.value(QLatin1String(key)).toString().toInt();
+}
+} // namespace
+
+void CActiveDailySum::Reset()
+{
+    *this = CActiveDailySum();
+}
+
+void CActiveDailySum::InitFrom(const QDate& day, const QString& roomWxid)
+{
+    Reset();
+    date = day;
+    strRoomWxid = roomWxid;
+    iMemberNumber = qBound(1, ZUdUvivo::Instance()->GetRoomMemberCount(roomWxid), 500);
+}
+
+void CActiveDailySum::FromJson(const QJsonObject& json)
+{
+    Reset();
+    if (json.isEmpty())
+        return;
+    date = QDate::fromString(json.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
+    strRoomWxid = json.value(QStringLiteral("group_wxid")).toString();
+    iMemberNumber = qBound(1, Number(json, "member_number"), 500);
+    iJoinCount = qMax(0, Number(json, "in_number"));
+    iLeaveCount = qMax(0, Number(json, "out_number"));
+    iMsgCount = qMax(0, Number(json, "talk_number"));
+    iTalkerCount = qMax(0, Number(json, "talk_people_number"));
+}
+
+CActiveDailySum CActiveDailySum::fromJson(const QJsonObject& json)
+{
+    CActiveDailySum sum;
+    sum.FromJson(json);
+    return sum;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "activeroomsum.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+// The activity statistics manager, as far as the server facade needs it so far: the
+// group rows and the calls made when the configuration is ready or groups change.
+class CActiveLogicMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CActiveLogicMgr* Instance();
+    static void DestroyInstance();
+
+    void StartWork();
+    void StopWork();
+
+    // The configuration was synchronised with the server: show all time, ask again.
+    void OnConfigReady();
+    void QueryRoomSumAll();
+    // Groups the server accepted: a fresh row for each one not shown yet.
+    void AddRooms(const QStringList& roomWxids);
+    // A group the server removed.
+    void RemoveRoom(const QString& roomWxid);
+
+    QList<CActiveRoomSum> RoomRows() const { return m_roomRows; }
+    int RoomCount() const { return m_roomRows.size(); }
+    bool IsAllDate() const { return m_allDate; }
+    void SetAllDate(bool allDate) { m_allDate = allDate; }
+    QDate DateBegin() const { return m_dateBegin; }
+    QDate DateEnd() const { return m_dateEnd; }
+
+signals:
+    void sgnRoomCountChanged(int iRoomCount);
+
+private:
+    explicit CActiveLogicMgr(QObject* parent = nullptr);
+    ~CActiveLogicMgr() override;
+
+    QList<CActiveRoomSum> m_roomRows;
+    bool m_allDate = false;
+    QDate m_dateBegin = QDate::currentDate();
+    QDate m_dateEnd = QDate::currentDate();
+};

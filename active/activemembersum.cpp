@@ -1,0 +1,53 @@
+#include "activemembersum.h"
+
+#include <zuduvivo.h>
+
+namespace {
+int Number(const QJsonObject& json, const char* key)
+{
+    return json.value(QLatin1String(key)).toString().toInt();
+}
+
+// Missing or unreadable times show as the start of 2000.
+QDateTime Time(const QJsonObject& json, const char* key)
+{
+    const QDateTime time =
+        QDateTime::fromString(json.value(QLatin1String(key)).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time : QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0));
+}
+} // namespace
+
+void CActiveMemberSum::Reset()
+{
+    *this = CActiveMemberSum();
+}
+
+void CActiveMemberSum::InitEmpty(const QString& roomWxid, const QString& memberWxid)
+{
+    Reset();
+    strRoomWxid = roomWxid;
+    strMemberWxid = memberWxid;
+}
+
+void CActiveMemberSum::FromJson(const QJsonObject& json, const QString& roomWxid)
+{
+    Reset();
+    if (json.isEmpty())
+        return;
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    strRoomWxid = roomWxid;
+    strRoomName = host->NickName(roomWxid, QString());
+    strMemberWxid = json.value(QStringLiteral("member_wxid")).toString();
+    strMemberName = host->NickName(strMemberWxid, roomWxid);
+    iMsgCount = qMax(0, Number(json, "talk_number"));
+    iActiveDays = qMax(0, Number(json, "active_day_number"));
+    dtLastMsg = Time(json, "last_talk_time");
+    dtJoin = Time(json, "in_time");
+}
+
+CActiveMemberSum CActiveMemberSum::fromJson(const QJsonObject& json, const QString& roomWxid)
+{
+    CActiveMemberSum sum;
+    sum.FromJson(json, roomWxid);
+    return sum;
+}

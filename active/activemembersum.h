@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+
+// One member's activity in one group over a date range.
+class CActiveMemberSum
+{
+public:
+    QString strRoomWxid;
+    QString strRoomName;
+    QString strMemberWxid;
+    QString strMemberName; // the member's name in the group
+    int iMsgCount = 0;
+    int iActiveDays = 0;
+    QDateTime dtLastMsg;
+    QDateTime dtJoin;
+
+    void Reset();
+    // A row that carries only the ids: a member without figures.
+    void InitEmpty(const QString& roomWxid, const QString& memberWxid);
+    void FromJson(const QJsonObject& json, const QString& roomWxid);
+    static CActiveMemberSum fromJson(const QJsonObject& json, const QString& roomWxid);
+};
+Q_DECLARE_METATYPE(CActiveMemberSum)
+Q_DECLARE_METATYPE(QList<CActiveMemberSum>)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QString>
+
+// One group's activity summary over a date range.
+class CActiveRoomSum
+{
+public:
+    QString strRoomWxid;
+    QString strStartDate; // "yyyy-MM-dd": the day since which the group is counted
+    int iMemberNumber = 0;
+    int iJoinCount = 0;
+    int iLeaveCount = 0;
+    int iMsgCount = 0;
+    int iTalkerCount = 0;
+
+    void Reset();
+    // A fresh row for a group: counted from today, with the host's member count.
+    void InitFromRoom(const QString& roomWxid);
+    void FromJson(const QJsonObject& json);
+    static CActiveRoomSum fromJson(const QJsonObject& json);
+
+    CActiveRoomSum& operator+=(const CActiveRoomSum& other);
+    double SpeakerRatio() const;
+    // The page's "发言人数占比" text, e.g. "5.00%".
+    QString RatioText() const;
+};
+Q_DECLARE_METATYPE(CActiveRoomSum)
+Q_DECLARE_METATYPE(QList<CActiveRoomSum>)

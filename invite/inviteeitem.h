@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// One invitee of one inviter in one group.
+class CInviteeItem
+{
+public:
+    QString strRoomWxid;
+    QString strInviterWxid;
+    QString strInviteeWxid;
+    QDateTime dtTime; // when the invitee joined
+
+    void Reset();
+    // Takes "member_wxid" and "in_time"; the group and the inviter are stamped by the reader.
+    void FromJson(const QJsonObject& json);
+    static CInviteeItem fromJson(const QJsonObject& json);
+    QJsonObject ToJson() const;
+};
+Q_DECLARE_METATYPE(CInviteeItem)
+Q_DECLARE_METATYPE(QList<CInviteeItem>)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "inviteeitem.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+// The invitation statistics manager, as far as the server facade needs it so far: the
+// invitation groups, the encouragement block list and the invitee items of rank answers.
+class CInviteLogicMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CInviteLogicMgr* Instance();
+    static void DestroyInstance();
+
+    void Start();
+    void Stop();
+
+    // Takes the groups and the block list from the configuration again.
+    void Reload();
+    void AddRooms(const QStringList& roomWxids);
+    void RemoveRoom(const QString& roomWxid);
+    QStringList RoomList() const { return m_rooms; }
+    QStringList BlockList() const { return m_blocked; }
+    bool IsInviteRoom(const QString& roomWxid) const;
+    bool IsEncourageBlocked(const QString& wxid) const;
+
+    void ClearItems();
+    // All items of the group, or all items when roomWxid is empty.
+    void RemoveItems(const QString& roomWxid);
+    void AppendItems(const QList<CInviteeItem>& items);
+    // The inviter's items in the group, or in all groups when roomWxid is empty.
+    QList<CInviteeItem> Items(const QString& roomWxid, const QString& inviterWxid) const;
+
+signals:
+    void sgnInviteRoomInited();
+
+private:
+    explicit CInviteLogicMgr(QObject* parent = nullptr);
+    ~CInviteLogicMgr() override;
+
+    QStringList m_rooms;
+    QStringList m_blocked;
+    QList<CInviteeItem> m_items;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// One inviter's line of a group's invitation rank list.
+class InviteResult
+{
+public:
+    QString group_wxid;
+    QString member_wxid;
+    QString member_name;
+    int rank = 0;
+    int invite_number = 0;
+    int invite_people_number = 0;
+    int valid_people_number = 0;
+
+    // Reads one element of the server's rank answer; valid invitees are those of its
+    // "invite_list" who are in the group now.
+    void FromJson(const QJsonObject& json);
+    static InviteResult fromJson(const QJsonObject& json);
+
+    // People never exceed invitations, valid people never exceed people.
+    void RestoreInvariant();
+    InviteResult& operator+=(const InviteResult& other);
+
+    // Rank order: valid people, then people, then invitations, each larger first; then
+    // numbers the list 1, 2, 3 ...
+    static void SortByRank(QList<InviteResult>& results);
+};
+Q_DECLARE_METATYPE(InviteResult)
+Q_DECLARE_METATYPE(QList<InviteResult>)

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "active/activedailysum.h"
+#include "active/activeleavememberinfo.h"
+#include "active/activemembersum.h"
+#include "active/activeroomsum.h"
+#include "invite/inviteresult.h"
+#include "localenterroom.h"
+#include "localinvitedetail.h"
+#include "localinviterelation.h"
+#include "localinvitesum.h"
+#include "localleaveroom.h"
+#include "localmemberdailylist.h"
+#include "localmembermsginfo.h"
+#include "localroomdaily.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+// The one object through which the plugin talks to the statistics server. Each operation
+// fills in the user's wxid, issues its request and announces the answer as a signal.
+// GUI thread; calls from other threads are passed on to it.
+class CLogicMgr : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CLogicMgr* Instance();
+    static void DestroyInstance();
+
+    // Settings synchronisation at start, and the reset at stop.
+    void StartWork();
+    void StopWork();
+
+    // Configuration
+    void SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldValues);
+    void UploadPluginCfg();
+    void DownloadPluginCfg();
+    void SyncPluginCfg();
+    void ResetPluginCfg();
+
+    // Monitored groups
+    void DownloadAcviteRoomList();
+    void AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCount, bool bShowTip);
+    void AddKboInviteRoomList(const QStringList& rooms, bool bShowTip);
+    void DelKboActiveRoom(const QString& room);
+    void DelKboActiveRooms(const QStringList& rooms);
+    void DelKboInviteRoom(const QString& room);
+    void ClearKboInviteRoomList();
+    void ClearKboInviteData(const QString& room);
+    int GetActiveRoomLimit() const { return kRoomLimit; }
+    int GetInviteRoomLimit() const { return kRoomLimit; }
+
+    // Reports of events
+    void SetKboActiveMemberCount(const QStringList& rooms);
+    void SetKboActiveEnterRoom(const QString& room, const QString& inviter, const QString& member);
+    void SetKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member);
+    void SetActiveLeaveRoom(const QString& room, const QString& member);
+    void SetActiveLeaveRooms(const QString& room, const QStringList& members);
+
+    // Queries
+    void GetKboActiveRoomSumDatas(int type, const QDate& start, const QDate& end, const QString& order);
+    void GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end, int sortMode, const QString& groupName,
+                                    int page, int pageSize);
+    void GetKboActiveMemberDatas(const QString& room, int type, const QDate& start, const QDate& end,
+                                 const QString& order);
+    void GetKboActiveEnterAllDatas(const QString& room, const QPoint& pnt);
+    void GetKboActiveEnterRangeDatas(const QString& room, const QDate& start, const QDate& end, const QPoint& pnt);
+    void GetKboActiveLeaveAllDatas(const QString& room, const QPoint& pnt);
+    void GetKboActiveLeaveRangeDatas(const QString& room, const QDate& start, const QDate& end, const QPoint& pnt);
+    void GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI);
+
+    // Current groups of the pages
+    QString GetCurInviteRoom() const { return m_curInviteRoom; }
+    QString GetCurActiveRoom() const { return m_curActiveRoom; }
+    void SetCurInviteRoom(const QString& room);
+    void SetCurActiveRoom(const QString& room);
+
+    // The active-user usage report.
+    void PutStatData();
+
+    // History upload of older local files.
+    void StartActiveHistoryUpload();
+    void StartInviteHistoryUpload();
+
+    static constexpr int kRoomLimit = 300;
+
+signals:
+    void sgnKboActiveRoomListAdded(QStringList listRoomWxid, int iBeforeRoomCount);
+    void sgnKboInviteRoomListAdded(QStringList listRoomWxid);
+    void sgnKboActiveRoomDeleted(QString strRoomWxid);
+    void sgnKboInviteRoomDeleted(QString strRoomWxid);
+    void sgnKboInviteDataCleared(QString strRoomWxid);
+    void sgnKboInviteRoomListCleared();
+    void sgnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
+                                   QList<InviteResult> listResults);
+    void sgnCurInviteRoomChanged(QString strRoomWxid);
+    void sgnCurActiveRoomChanged(QString strRoomWxid);
+    void sgnKboActiveRoomSumQueryed(QList<CActiveRoomSum> listDatas);
+    void sgnKboActiveRoomDailyQueryed(QList<CActiveDailySum> listDatas, int iCurPage, int iPageCount);
+    void sgnKboActiveMemberSumQueryed(QList<CActiveMemberSum> listDatas);
+    void sgnKboActiveEnterQueryed(QString strRoomWxid, QSet<QString> listMembers, QPoint pnt);
+    void sgnKboActiveLeaveQueryed(QString strRoomWxid, QList<CActiveLeaveMemberInfo> listDatas, QPoint pnt);
+    void sgnSetPluginCfgFailed();
+
+public slots:
+    void OnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas);
+    void OnMemberDailysUploading(QString strRoomWxid, QString strMemberWxid, CLocalMemberDailyList memberDatas);
+    void OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas);
+    void OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas);
+    void OnInviteRelationUploading(QString strRoomWxid, QList<CLocalInviteRelation> listDatas);
+    void OnInviteDetailUploading(QString strRoomWxid, QList<CLocalInviteDetail> listDatas);
+    void OnInviteSumUploading(QString strRoomWxid, QList<CLocalInviteSum> listDatas);
+    void OnActiveMemberMsgSending(QDate dateMsg, QList<CLocalMemberMsgInfo> listDatas);
+    void OnActiveRoomsAdding(QStringList listRooms);
+
+private:
+    explicit CLogicMgr(QObject* parent = nullptr);
+    ~CLogicMgr() override;
+
+    static QString UserWxid();
+    // Logs a failure: the operation's text, a space and the server's message.
+    static void LogFailure(const QString& text, const QString& message);
+    // True when the call came from another thread and was passed on to ours.
+    bool PassToOwnThread(std::function<void()> call);
+    void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
+    void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
+
+    QString m_curInviteRoom;
+    QString m_curActiveRoom;
+};
