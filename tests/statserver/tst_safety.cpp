@@ -1,0 +1,337 @@
+// Refusals and guarantees: authentication, bad input writing nothing, idempotent retries,
+// concurrent reports, connection limits and a clean stop; on SQLite and PostgreSQL.
+
+#include "backends.h"
+
+#include <QTcpSocket>
+
+class TestStatServerSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_backends.start(); }
+
+    void auth_data();
+    void auth();
+    void badInput_data();
+    void badInput();
+    void idempotency_data();
+    void idempotency();
+    void concurrentTalks_data();
+    void concurrentTalks();
+    void connectionLimits_data();
+    void connectionLimits();
+    void stopsCleanly();
+
+private:
+    Backends m_backends;
+};
+
+namespace {
+
+const char* const kTalk = R"({"wxid":"$W","date":"2026-06-15","data":[{"date":"2026-06-15","group_wxid":"g1","member_wxid":"m1","talk_number":2,"first_talk_time":"2026-06-15 08:00:00","last_talk_time":"2026-06-15 08:05:00"}]})";
+
+// Everything an account can read, as one text: equal before and after means nothing was written.
+QByteArray snapshot(StatClient& c, const QString& w)
+{
+    QByteArray all;
+    for (const QString& q : {QStringLiteral("/group-stat/groups?wxid=%1"), QStringLiteral("/group-stat/list?wxid=%1&type=all"),
+                             QStringLiteral("/group-stat/memberData?wxid=%1&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/inviteList?wxid=%1&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/outList?wxid=%1&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/inviteRank?wxid=%1"),
+                             QStringLiteral("/group-stat/daily?wxid=%1&page=1&pagesize=100"),
+                             QStringLiteral("/config/get?config_name=kbo")})
+        all += c.get(q.contains(QLatin1String("%1")) ? q.arg(w) : q).body + '\n';
+    return all;
+}
+
+void addRows(const char* name, const QByteArray& method, const QString& path, const QByteArray& body, int errcode)
+{
+    for (const QString& b : Backends::names())
+        QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << method << path << body << errcode;
+}
+
+} // namespace
+
+void TestStatServerSafety::auth_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("token"); // "good", "none" or "wrong"
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("errcode");
+    for (const QString& b : Backends::names()) {
+        auto row = [&](const char* name, const char* token, const QByteArray& m, const QString& p, const QByteArray& body,
+                       int code) {
+            QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << QString::fromLatin1(token) << m
+                                                                                  << p << body << code;
+        };
+        row("no token", "none", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
+        row("wrong token", "wrong", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
+        row("no token on a write", "none", "POST", "/group-stat/talk", kTalk, 40100);
+        row("foreign wxid in the query", "good", "GET", "/group-stat/groups?wxid=someone_else", {}, 40003);
+        row("foreign wxid in the body", "good", "POST", "/group-stat/setGroupStat",
+            R"({"wxid":"someone_else","group_wxids":["g1"]})", 40003);
+        row("foreign wxid of a history upload", "good", "POST", "/sync-data/addTask?wxid=someone_else&type=group_stat",
+            "[]", 40003);
+        row("settings use the token's account", "good", "GET", "/config/get?config_name=kbo", {}, 0);
+    }
+}
+
+void TestStatServerSafety::auth()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, token);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, errcode);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    const QString good = server->token(w);
+    StatClient client(server->baseUrl(), token == QLatin1String("good") ? good
+                                         : token == QLatin1String("wrong") ? QString(good).replace(0, 4, QStringLiteral("ffff"))
+                                                                           : QString());
+    StatClient owner(server->baseUrl(), good);
+    const QByteArray before = snapshot(owner, w);
+    const StatClient::Reply r = client.send({method, QString(path).replace(QLatin1String("$W"), w),
+                                             QByteArray(body).replace("$W", w.toUtf8()), {}});
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.errcode(), errcode);
+    QVERIFY(!r.json().value(QStringLiteral("message")).toString().isEmpty() || errcode == 0);
+    QCOMPARE(snapshot(owner, w), before);
+}
+
+void TestStatServerSafety::badInput_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("errcode");
+
+    const QString talk = QStringLiteral("/group-stat/talk");
+    const QString sync = QStringLiteral("/sync-data/addTask?wxid=$W&type=group_stat");
+    addRows("malformed JSON", "POST", talk, "{\"wxid\":\"$W\",\"data\":[{]}", 40001);
+    addRows("truncated JSON", "POST", talk, QByteArray(kTalk).left(60), 40001);
+    addRows("array where an object belongs", "POST", talk, "[]", 40001);
+    addRows("talk_number of the wrong type", "POST", talk,
+            R"({"wxid":"$W","data":[{"date":"2026-06-15","group_wxid":"g1","member_wxid":"m1","talk_number":"many","first_talk_time":"","last_talk_time":""}]})", 40001);
+    addRows("talk_number negative", "POST", talk,
+            R"({"wxid":"$W","data":[{"date":"2026-06-15","group_wxid":"g1","member_wxid":"m1","talk_number":-3,"first_talk_time":"","last_talk_time":""}]})", 40001);
+    addRows("bad record date", "POST", talk,
+            R"({"wxid":"$W","data":[{"date":"2026/06/15","group_wxid":"g1","member_wxid":"m1","talk_number":1,"first_talk_time":"","last_talk_time":""}]})", 40001);
+    addRows("a bad second record writes nothing of the first", "POST", talk,
+            R"({"wxid":"$W","data":[{"date":"2026-06-15","group_wxid":"g1","member_wxid":"m1","talk_number":1,"first_talk_time":"","last_talk_time":""},)"
+            R"({"date":"2026-06-15","group_wxid":"g1","member_wxid":"m2","talk_number":1,"first_talk_time":"08:00","last_talk_time":""}]})", 40001);
+    addRows("group list not an array", "POST", "/group-stat/setGroupStat", R"({"wxid":"$W","group_wxids":"g2"})", 40001);
+    addRows("member number as a word", "POST", "/group-stat/memberNumber",
+            R"({"wxid":"$W","data":[{"group_wxid":"g1","group_name":"x","member_number":"lots"}]})", 40001);
+    addRows("unknown join source", "POST", "/group-stat/invite",
+            R"({"wxid":"$W","group_wxid":"g1","member_wxid":"m2","invite_wxid":"m1","source":"friend"})", 40001);
+    addRows("leave without member", "POST", "/group-stat/out", R"({"wxid":"$W","group_wxid":"g1"})", 40001);
+    addRows("unknown data_type", "POST", sync, R"([{"source_type":"group","data_type":"group_weekly","group_wxid":"g1","data":[]}])", 40001);
+    addRows("data_type of the other source", "POST", sync, R"([{"source_type":"group","data_type":"invite_stat","group_wxid":"g1","data":[]}])", 40001);
+    addRows("history batch with one bad day", "POST", sync,
+            R"([{"source_type":"group","data_type":"group_daily","group_wxid":"g1","data":[{"date":"2026-06-01","member_number":"3","in_number":"0","out_number":"0","talk_number":"1","talk_people_number":"1"},)"
+            R"({"date":"2026-13-01","member_number":"3","in_number":"0","out_number":"0","talk_number":"1","talk_people_number":"1"}]}])", 40001);
+    addRows("history without type", "POST", "/sync-data/addTask?wxid=$W", "[]", 40001);
+    addRows("settings value not an object", "POST", "/config/set", R"({"config_name":"kbo","config_value":"on"})", 40001);
+    addRows("settings value above 1 MiB", "POST", "/config/set",
+            "{\"config_name\":\"kbo\",\"config_value\":{\"x\":\"" + QByteArray(1100000, 'a') + "\"}}", 40001);
+    addRows("usage report not an array", "POST", "/stat/report", R"({"module":109})", 40001);
+    addRows("range type unknown", "GET", "/group-stat/list?wxid=$W&type=week", {}, 40001);
+    addRows("range type missing", "GET", "/group-stat/list?wxid=$W", {}, 40001);
+    addRows("bad start date", "GET", "/group-stat/list?wxid=$W&type=date&start_date=2026-6-1&end_date=2026-06-15", {}, 40001);
+    addRows("reversed range", "GET", "/group-stat/list?wxid=$W&type=date&start_date=2026-06-15&end_date=2026-06-01", {}, 40001);
+    addRows("unknown order field", "GET", "/group-stat/list?wxid=$W&type=all&order=password-asc", {}, 40001);
+    addRows("order without direction", "GET", "/group-stat/list?wxid=$W&type=all&order=talk_number", {}, 40001);
+    addRows("page 0", "GET", "/group-stat/daily?wxid=$W&page=0&pagesize=10", {}, 40001);
+    addRows("pagesize 1001", "GET", "/group-stat/daily?wxid=$W&page=1&pagesize=1001", {}, 40001);
+    addRows("daily reversed", "GET", "/group-stat/daily?wxid=$W&start_date=2026-06-15&end_date=2026-06-14", {}, 40001);
+    addRows("member data without group", "GET", "/group-stat/memberData?wxid=$W&type=all", {}, 40001);
+    addRows("export of another kind", "GET", "/export/addTask?task_type=member_stat&wxid=$W&start_date=2026-06-01&end_date=2026-06-02", {}, 40001);
+    addRows("unknown export task", "GET", "/export/getFile?task_id=0123456789abcdef", {}, 40004);
+    addRows("wrong method", "GET", "/group-stat/talk", {}, 40001);
+    addRows("unknown endpoint", "GET", "/group-stat/everything", {}, 40004);
+}
+
+void TestStatServerSafety::badInput()
+{
+    QFETCH(QString, backend);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, errcode);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    // Some data to be left alone.
+    runSteps(client, QStringLiteral(R"([["POST","/group-stat/setGroupStat",{"wxid":"$W","group_wxids":["g1"]}],["POST","/group-stat/talk",%1]])")
+                         .arg(QString::fromLatin1(kTalk)), w);
+    const QByteArray before = snapshot(client, w);
+    const StatClient::Reply r = client.send({method, QString(path).replace(QLatin1String("$W"), w),
+                                             QByteArray(body).replace("$W", w.toUtf8()), {}});
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.errcode(), errcode);
+    QVERIFY2(!r.json().value(QStringLiteral("message")).toString().isEmpty(), r.body.constData());
+    QCOMPARE(snapshot(client, w), before);
+}
+
+void TestStatServerSafety::idempotency_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString& b : Backends::names())
+        QTest::newRow(qPrintable(b)) << b;
+}
+
+void TestStatServerSafety::idempotency()
+{
+    QFETCH(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, QStringLiteral(R"([["POST","/group-stat/setGroupStat",{"wxid":"$W","group_wxids":["g1"]}]])"), w);
+    const QByteArray talk = QByteArray(kTalk).replace("$W", w.toUtf8());
+    const auto send = [&](const QByteArray& body, const QByteArray& key) {
+        return client.send({"POST", QStringLiteral("/group-stat/talk"), body, {{"Idempotency-Key", key}}});
+    };
+    const auto count = [&] {
+        return client.get(QStringLiteral("/group-stat/list?wxid=%1&type=all").arg(w)).json()
+            .value(QStringLiteral("data")).toArray().at(0).toObject().value(QStringLiteral("talk_number")).toString();
+    };
+    const StatClient::Reply first = send(talk, "retry-1");
+    QCOMPARE(first.errcode(), 0);
+    const StatClient::Reply replay = send(talk, "retry-1");
+    QCOMPARE(replay.body, first.body);
+    QCOMPARE(count(), QStringLiteral("2"));
+
+    // The same key with another body is refused and changes nothing.
+    const StatClient::Reply conflict = send(QByteArray(talk).replace("\"talk_number\":2", "\"talk_number\":5"), "retry-1");
+    QCOMPARE(conflict.errcode(), 40001);
+    QCOMPARE(count(), QStringLiteral("2"));
+
+    // A refused request claims no key: the corrected retry under the same key runs.
+    QCOMPARE(send("{broken", "retry-2").errcode(), 40001);
+    QCOMPARE(send(talk, "retry-2").errcode(), 0);
+    QCOMPARE(count(), QStringLiteral("4"));
+
+    // Keys are per account.
+    const QString w2 = w + QStringLiteral("_b");
+    StatClient other(server->baseUrl(), server->token(w2));
+    QCOMPARE(other.send({"POST", QStringLiteral("/group-stat/setGroupStat"),
+                         QStringLiteral(R"({"wxid":"%1","group_wxids":["g1"]})").arg(w2).toUtf8(),
+                         {{"Idempotency-Key", "retry-1"}}}).errcode(), 0);
+    QCOMPARE(other.get(QStringLiteral("/group-stat/groups?wxid=%1").arg(w2)).json()
+                 .value(QStringLiteral("data")).toArray().size(), 1);
+
+    // Twins sent at the same time still count once.
+    QList<StatClient::Call> twins;
+    for (int i = 0; i < 6; ++i)
+        twins.append({"POST", QStringLiteral("/group-stat/talk"), talk, {{"Idempotency-Key", "twin"}}});
+    for (const StatClient::Reply& r : client.sendAll(twins))
+        QCOMPARE(r.errcode(), 0);
+    QCOMPARE(count(), QStringLiteral("6"));
+}
+
+void TestStatServerSafety::concurrentTalks_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString& b : Backends::names())
+        QTest::newRow(qPrintable(b)) << b;
+}
+
+void TestStatServerSafety::concurrentTalks()
+{
+    QFETCH(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient a(server->baseUrl(), server->token(w));
+    StatClient b(server->baseUrl(), server->token(w));
+    runSteps(a, QStringLiteral(R"([["POST","/group-stat/setGroupStat",{"wxid":"$W","group_wxids":["g1"]}]])"), w);
+
+    // Each request reports every member once; the two clients' batches interleave on the server.
+    const int members = 20, perClient = 15;
+    QJsonArray records;
+    for (int m = 0; m < members; ++m)
+        records.append(QJsonObject{{QStringLiteral("date"), Backends::today()}, {QStringLiteral("group_wxid"), QStringLiteral("g1")},
+                                   {QStringLiteral("member_wxid"), QStringLiteral("m%1").arg(m, 2, 10, QLatin1Char('0'))},
+                                   {QStringLiteral("talk_number"), m + 1},
+                                   {QStringLiteral("first_talk_time"), QStringLiteral("2026-06-15 08:00:00")},
+                                   {QStringLiteral("last_talk_time"), QStringLiteral("2026-06-15 09:00:00")}});
+    const QByteArray body = StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w},
+                                                            {QStringLiteral("date"), Backends::today()},
+                                                            {QStringLiteral("data"), records}});
+    QList<StatClient::Call> calls;
+    for (int i = 0; i < perClient; ++i)
+        calls.append({"POST", QStringLiteral("/group-stat/talk"), body, {}});
+    // Both clients' requests are in flight before either is awaited.
+    QList<StatClient::Reply> ra, rb;
+    {
+        QEventLoop loop;
+        int pending = 2;
+        QMetaObject::invokeMethod(&loop, [&] { ra = a.sendAll(calls); if (--pending == 0) loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, [&] { rb = b.sendAll(calls); if (--pending == 0) loop.quit(); }, Qt::QueuedConnection);
+        loop.exec();
+    }
+    for (const StatClient::Reply& r : ra + rb)
+        QCOMPARE(r.errcode(), 0);
+
+    const QJsonArray data = a.get(QStringLiteral("/group-stat/memberData?wxid=%1&group_wxid=g1&type=all&order=member_wxid-asc").arg(w))
+                                .json().value(QStringLiteral("data")).toArray();
+    QCOMPARE(data.size(), members);
+    for (int m = 0; m < members; ++m)
+        QCOMPARE(data.at(m).toObject().value(QStringLiteral("talk_number")).toString(),
+                 QString::number((m + 1) * perClient * 2));
+}
+
+void TestStatServerSafety::connectionLimits_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<int>("status");
+    const QByteArray big = "POST /group-stat/talk HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
+                           + QByteArray::number(9 * 1024 * 1024) + "\r\n\r\n";
+    const QByteArray longHeader = "GET /group-stat/groups HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9000, 'p') + "\r\n\r\n";
+    for (const QString& b : Backends::names()) {
+        QTest::newRow(qPrintable(b + QStringLiteral(" body above 8 MiB"))) << b << big << 413;
+        QTest::newRow(qPrintable(b + QStringLiteral(" header above 8 KiB"))) << b << longHeader << 431;
+        QTest::newRow(qPrintable(b + QStringLiteral(" not HTTP"))) << b << QByteArray("\x16\x03\x01 hello\r\n\r\n") << 400;
+    }
+}
+
+void TestStatServerSafety::connectionLimits()
+{
+    QFETCH(QString, backend);
+    QFETCH(QByteArray, raw);
+    QFETCH(int, status);
+    BACKEND_SERVER(m_backends, backend);
+    const QUrl url(server->baseUrl());
+    QTcpSocket s;
+    s.connectToHost(url.host(), quint16(url.port()));
+    QVERIFY(s.waitForConnected(10000));
+    s.write(raw);
+    QByteArray answer;
+    while (!answer.contains("\r\n") && s.waitForReadyRead(10000))
+        answer += s.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)), answer.constData());
+}
+
+void TestStatServerSafety::stopsCleanly()
+{
+    StatServerFixture server(QString(), Backends::serverArgs());
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    StatClient client(server.baseUrl(), server.token(QStringLiteral("stopper")));
+    QCOMPARE(client.get(QStringLiteral("/group-stat/groups?wxid=stopper")).errcode(), 0);
+    // The open keep-alive connection must not hold the stop.
+    QCOMPARE(server.stop(), 0);
+    QVERIFY2(server.log().contains(QStringLiteral("GET /group-stat/groups 200 0")), qPrintable(server.log()));
+    QVERIFY(!server.log().contains(server.token(QStringLiteral("stopper")).left(16)));
+}
+
+QTEST_GUILESS_MAIN(TestStatServerSafety)
+#include "tst_safety.moc"
