@@ -105,3 +105,10 @@ QList<CInviteeItem> CInviteLogicMgr::Items(const QString& roomWxid, const QStrin
     }
     return result;
 }
+
+void CInviteLogicMgr::ClearModels()
+{
+    m_items.clear();
+    m_rooms.clear();
+    m_blocked.clear();
+}

@@ -18,6 +18,8 @@ public:
 
     void Start();
     void Stop();
+    // Drops what the pages show (invitee items, group and block lists) when work stops.
+    void ClearModels();
 
     // Takes the groups and the block list from the configuration again.
     void Reload();

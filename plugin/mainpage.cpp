@@ -6,6 +6,7 @@
 #include "server/logicmgr.h"
 #include "statistictabpage.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 CMainPage::CMainPage(QWidget* parent) : QWidget(parent)
