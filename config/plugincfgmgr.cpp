@@ -232,8 +232,8 @@ void CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
 
 QJsonObject CPluginCfgMgr::ToJson()
 {
-    if (m_roomSets.isEmpty())
-        AddDefaultRoomSet();
+    // Every stored object carries a default record, also when groups were added before one existed.
+    GetDefaultRoomSet();
     QJsonArray sets;
     for (const CInviteRoomSet* set : qAsConst(m_roomSets))
         sets.append(set->ToJson());

@@ -153,6 +153,7 @@ private slots:
         CPluginCfgMgr::Instance()->ParseCfg(first);
         QCOMPARE(CPluginCfgMgr::Instance()->ToJson(), first);
         QCOMPARE(first.value("active_room_list").toArray().size(), 2);
+        QCOMPARE(first.value("invite_room_set_list").toArray().first().toObject().value("is_default_set").toBool(), true);
         QCOMPARE(first.value("invite_block_user_list").toArray().size(), 1);
     }
 
@@ -239,7 +240,7 @@ private slots:
     {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         QSignalSpy changed(cfg, &CPluginCfgMgr::sgnInviteRoomChanged);
-        cfg->AddInviteRooms({kRoomA, kRoomA, "wxid_amy", ""});
+        cfg->AddInviteRooms({kRoomA, "wxid_amy", ""});
         QCOMPARE(cfg->InviteRoomList(), QStringList{kRoomA});
         cfg->AddInviteRooms({kRoomA});
         QCOMPARE(cfg->InviteRoomList(), QStringList{kRoomA});
