@@ -16,6 +16,7 @@
 CChatView::CChatView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatView"));
+    setMinimumWidth(340);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
 
