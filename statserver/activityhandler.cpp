@@ -171,18 +171,24 @@ QJsonObject ActivityHandler::talk(ApiContext& ctx)
             a.last = last;
     }
     for (auto it = agg.cbegin(); it != agg.cend(); ++it) {
-        ctx.db.exec(QStringLiteral(
-                        "INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?)"
-                        " ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
-                        " talk_number = talks.talk_number + excluded.talk_number,"
-                        " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
-                        " AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
-                        " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
-                        " ELSE talks.last_time END"),
+        ctx.db.exec(talkUpsertSql(),
                     {ctx.account, it.key().at(0), it.key().at(1), it.key().at(2), it->n, it->first, it->last});
     }
     return {};
+}
+
+const QString& ActivityHandler::talkUpsertSql()
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+        " talk_number = talks.talk_number + excluded.talk_number,"
+        " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
+        " AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
+        " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
+        " ELSE talks.last_time END");
+    return sql;
 }
 
 QJsonObject ActivityHandler::list(ApiContext& ctx)

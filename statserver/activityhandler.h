@@ -20,4 +20,7 @@ public:
     static QJsonObject memberData(ApiContext& ctx);
     static QJsonObject inviteList(ApiContext& ctx);
     static QJsonObject outList(ApiContext& ctx);
+
+    // The upsert of one aggregated talk record: (wxid, group, day, member, count, first, last).
+    static const QString& talkUpsertSql();
 };

@@ -1,0 +1,342 @@
+// statserver_bench: builds a realistic year of activity for 300 groups, then measures
+//  - talk-report ingestion through HTTP (200-record POSTs over keep-alive connections) against
+//    the same records going straight into the same store in one prepared transaction;
+//  - median and 99th percentile of the summary queries the plugin's pages issue;
+// for SQLite and, when installed, PostgreSQL. Loopback only. Not part of ctest.
+//
+// statserver_bench [--backend sqlite|postgresql|both] [--groups N] [--days N] [--talkers N]
+//                  [--connections N] [--repeat N]
+
+#include "activityhandler.h"
+#include "schema.h"
+#include "statserverfixture.h"
+#include "storage.h"
+#include "tokenstore.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Options
+{
+    QString backend = QStringLiteral("both");
+    int groups = 300;
+    int days = 365;
+    double talkers = 4.0;   // mean members with messages per group and day
+    int connections = 4;
+    int repeat = 40;
+};
+
+struct Talk
+{
+    QString group, member, day, first, last;
+    int n;
+};
+
+struct DataSet
+{
+    std::vector<Talk> talks;
+    struct Count { QString group, day; int n; };
+    std::vector<Count> counts;
+    struct Event { QString group, member, other, day, time; };
+    std::vector<Event> joins, leaves;
+    QStringList groups;
+};
+
+const QDate kToday(2026, 6, 15);
+
+// Group sizes are skewed (many small groups, a few large ones); within a group a few members
+// do most of the talking; activity rises and falls over the week.
+DataSet generate(const Options& o)
+{
+    DataSet d;
+    std::mt19937 rng(20261212);
+    std::exponential_distribution<double> sizeDist(1.0 / 120.0);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::geometric_distribution<int> msgs(0.2);
+    for (int g = 0; g < o.groups; ++g) {
+        const QString gid = QStringLiteral("%1@chatroom").arg(100000 + g);
+        d.groups << gid;
+        const int size = std::clamp(int(20 + sizeDist(rng)), 20, 500);
+        const double liveliness = 0.3 + 1.4 * u(rng);
+        for (int day = o.days - 1; day >= 0; --day) {
+            const QDate date = kToday.addDays(-day);
+            const QString ds = date.toString(QStringLiteral("yyyy-MM-dd"));
+            const double weekly = date.dayOfWeek() >= 6 ? 1.3 : 1.0;
+            std::poisson_distribution<int> active(o.talkers * liveliness * weekly * size / 120.0);
+            const int n = std::min(active(rng), size);
+            QSet<int> seen;
+            for (int i = 0; i < n; ++i) {
+                const int m = int(size * u(rng) * u(rng));
+                if (seen.contains(m))
+                    continue;
+                seen.insert(m);
+                const int h = 8 + int(u(rng) * 12);
+                const int span = int(u(rng) * 120);
+                d.talks.push_back({gid, QStringLiteral("wxid_%1_%2").arg(g).arg(m), ds,
+                                   QStringLiteral("%1 %2:%3:00").arg(ds).arg(h, 2, 10, QLatin1Char('0')).arg(span % 60, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("%1 %2:%3:00").arg(ds).arg(h + span / 60 + 1, 2, 10, QLatin1Char('0')).arg(span % 60, 2, 10, QLatin1Char('0')),
+                                   1 + msgs(rng)});
+            }
+            d.counts.push_back({gid, ds, size});
+            if (u(rng) < 0.5)
+                d.joins.push_back({gid, QStringLiteral("wxid_%1_new%2").arg(g).arg(day), QStringLiteral("wxid_%1_0").arg(g), ds, ds + QStringLiteral(" 12:00:00")});
+            if (u(rng) < 0.3)
+                d.leaves.push_back({gid, QStringLiteral("wxid_%1_%2").arg(g).arg(size - 1 - day % size), QString(), ds, ds + QStringLiteral(" 13:00:00")});
+        }
+    }
+    return d;
+}
+
+// Loads records straight into the store with the server's own statements, in one transaction.
+double loadDirect(Storage& db, const QString& wxid, const std::vector<Talk>& talks)
+{
+    const auto t0 = Clock::now();
+    db.beginWrite();
+    for (const Talk& t : talks)
+        db.exec(ActivityHandler::talkUpsertSql(), {wxid, t.group, t.day, t.member, t.n, t.first, t.last});
+    db.commit();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void loadRest(Storage& db, const QString& wxid, const DataSet& d)
+{
+    db.beginWrite();
+    int seq = 0;
+    for (const QString& g : d.groups) {
+        db.exec(QStringLiteral("INSERT INTO act_groups (wxid, group_wxid, start_date, seq) VALUES (?, ?, ?, ?)"),
+                {wxid, g, kToday.addDays(-400).toString(QStringLiteral("yyyy-MM-dd")), ++seq});
+        db.exec(QStringLiteral("INSERT INTO group_names (wxid, group_wxid, group_name) VALUES (?, ?, ?)"),
+                {wxid, g, QStringLiteral("Group %1").arg(seq)});
+    }
+    for (const auto& c : d.counts)
+        db.exec(QStringLiteral("INSERT INTO member_counts (wxid, group_wxid, day, member_number) VALUES (?, ?, ?, ?)"),
+                {wxid, c.group, c.day, c.n});
+    for (const auto& j : d.joins)
+        db.exec(QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
+                               " VALUES (?, ?, ?, ?, ?, 'group', ?)"), {wxid, j.group, j.day, j.member, j.other, j.time});
+    for (const auto& l : d.leaves)
+        db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
+                               " VALUES (?, ?, ?, ?, '', ?)"), {wxid, l.group, l.day, l.member, l.time});
+    db.commit();
+}
+
+// A blocking keep-alive HTTP connection.
+class Connection
+{
+public:
+    Connection(const std::string& host, const std::string& port, const std::string& token)
+        : m_socket(m_io), m_token(token), m_host(host)
+    {
+        asio::ip::tcp::resolver r(m_io);
+        asio::connect(m_socket, r.resolve(host, port));
+        m_socket.set_option(asio::ip::tcp::no_delay(true));
+    }
+    // Returns the answer's body.
+    std::string request(http::verb verb, const std::string& target, const std::string& body = {})
+    {
+        http::request<http::string_body> req(verb, target, 11);
+        req.set(http::field::host, m_host);
+        req.set(http::field::authorization, "Bearer " + m_token);
+        req.set(http::field::content_type, "application/json");
+        req.keep_alive(true);
+        req.body() = body;
+        req.prepare_payload();
+        http::write(m_socket, req);
+        http::response<http::string_body> res;
+        http::read(m_socket, m_buffer, res);
+        return res.body();
+    }
+
+private:
+    asio::io_context m_io;
+    asio::ip::tcp::socket m_socket;
+    beast::flat_buffer m_buffer;
+    std::string m_token;
+    std::string m_host;
+};
+
+double ingestHttp(const QUrl& base, const std::string& token, const std::string& wxid, const std::vector<Talk>& talks,
+                  int connections, int* failures)
+{
+    std::vector<std::string> bodies;
+    for (size_t i = 0; i < talks.size(); i += 200) {
+        QJsonArray data;
+        for (size_t k = i; k < std::min(talks.size(), i + 200); ++k) {
+            const Talk& t = talks[k];
+            data.append(QJsonObject{{"date", t.day}, {"group_wxid", t.group}, {"member_wxid", t.member},
+                                    {"talk_number", t.n}, {"first_talk_time", t.first}, {"last_talk_time", t.last}});
+        }
+        bodies.push_back(QJsonDocument(QJsonObject{{"wxid", QString::fromStdString(wxid)}, {"date", talks[i].day},
+                                                   {"data", data}}).toJson(QJsonDocument::Compact).toStdString());
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<int> bad{0};
+    const auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c) {
+        threads.emplace_back([&] {
+            Connection conn(base.host().toStdString(), std::to_string(base.port()), token);
+            for (size_t i = next++; i < bodies.size(); i = next++)
+                if (conn.request(http::verb::post, "/group-stat/talk", bodies[i]).find("\"errcode\":0") == std::string::npos)
+                    ++bad;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    *failures = bad;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+struct Quantiles { double median, p99; };
+
+Quantiles timeQuery(Connection& conn, const std::string& target, int repeat)
+{
+    std::vector<double> ms;
+    conn.request(http::verb::get, target); // warm
+    for (int i = 0; i < repeat; ++i) {
+        const auto t0 = Clock::now();
+        const std::string body = conn.request(http::verb::get, target);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (body.find("\"errcode\":0") == std::string::npos)
+            std::fprintf(stderr, "query failed: %s -> %.200s\n", target.c_str(), body.c_str());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)]};
+}
+
+void runBackend(const QString& name, const QString& url, const Options& o, const DataSet& d)
+{
+    std::printf("\n== %s ==\n", qPrintable(name));
+    const QString wxQuery = QStringLiteral("bench_query"), wxHttp = QStringLiteral("bench_http"),
+                  wxDirect = QStringLiteral("bench_direct");
+    // The ingestion sample: the last 30 days of every group.
+    const QString since = kToday.addDays(-29).toString(QStringLiteral("yyyy-MM-dd"));
+    std::vector<Talk> sample;
+    for (const Talk& t : d.talks)
+        if (t.day >= since)
+            sample.push_back(t);
+
+    QString httpToken;
+    double directSeconds = 0, yearSeconds = 0;
+    {
+        Storage db(url, QStringLiteral("bench"));
+        db.open();
+        Schema::migrate(db);
+        yearSeconds = loadDirect(db, wxQuery, d.talks);
+        loadRest(db, wxQuery, d);
+        directSeconds = loadDirect(db, wxDirect, sample);
+        TokenStore tokens(db);
+        httpToken = tokens.add(wxHttp, QStringLiteral("bench"));
+        const QString qt = tokens.add(wxQuery, QStringLiteral("bench"));
+        qputenv("BENCH_QUERY_TOKEN", qt.toUtf8());
+    }
+    std::printf("data set: %d groups, %d days, %zu talk records, %zu member counts, %zu joins, %zu leaves\n",
+                o.groups, o.days, d.talks.size(), d.counts.size(), d.joins.size(), d.leaves.size());
+    std::printf("year loaded straight into the store: %.0f records/s\n", d.talks.size() / yearSeconds);
+
+    StatServerFixture server(url, {QStringLiteral("--tz"), QStringLiteral("UTC"), QStringLiteral("--fake-now"),
+                                   QString::number(QDateTime(kToday, QTime(20, 0), Qt::UTC).toSecsSinceEpoch())});
+    QString error;
+    if (!server.start(&error)) {
+        std::printf("cannot start statserver: %s\n", qPrintable(error));
+        return;
+    }
+    const QUrl base(server.baseUrl());
+    int failures = 0;
+    const double httpSeconds = ingestHttp(base, httpToken.toStdString(), wxHttp.toStdString(), sample, o.connections, &failures);
+    const double httpRate = sample.size() / httpSeconds, directRate = sample.size() / directSeconds;
+    std::printf("talk ingestion, %zu records (last 30 days):\n", sample.size());
+    std::printf("  HTTP, 200-record POSTs, %d keep-alive connections: %9.0f records/s%s\n", o.connections, httpRate,
+                failures ? qPrintable(QStringLiteral(" (%1 failed requests)").arg(failures)) : "");
+    std::printf("  straight into the store, one prepared transaction: %9.0f records/s\n", directRate);
+    std::printf("  ratio HTTP / store: %.2f\n", httpRate / directRate);
+
+    Connection conn(base.host().toStdString(), std::to_string(base.port()), qgetenv("BENCH_QUERY_TOKEN").toStdString());
+    const std::string w = wxQuery.toStdString();
+    const std::string from31 = kToday.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string to = kToday.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string fromYear = kToday.addDays(-364).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string group = d.groups.value(d.groups.size() / 2).toStdString();
+    const struct { const char* name; std::string target; } queries[] = {
+        {"/group-stat/list, 31 days", "/group-stat/list?wxid=" + w + "&type=date&start_date=" + from31 + "&end_date=" + to},
+        {"/group-stat/list, all time", "/group-stat/list?wxid=" + w + "&type=all"},
+        {"/group-stat/daily, page of 40 (31 days)", "/group-stat/daily?wxid=" + w + "&start_date=" + from31 + "&end_date=" + to
+                                                         + "&order=stat_date-asc&page=2&pagesize=40"},
+        {"/group-stat/memberData, one group, a year", "/group-stat/memberData?wxid=" + w + "&group_wxid=" + group
+                                                           + "&type=date&start_date=" + fromYear + "&end_date=" + to},
+    };
+    std::printf("queries (%d runs each):                      median ms    p99 ms\n", o.repeat);
+    for (const auto& q : queries) {
+        const Quantiles r = timeQuery(conn, q.target, o.repeat);
+        std::printf("  %-44s %9.2f %9.2f\n", q.name, r.median, r.p99);
+    }
+    server.stop();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    const QStringList a = app.arguments();
+    for (int i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--backend")) o.backend = a[i + 1];
+        else if (a[i] == QLatin1String("--groups")) o.groups = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--days")) o.days = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--talkers")) o.talkers = a[i + 1].toDouble();
+        else if (a[i] == QLatin1String("--connections")) o.connections = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--repeat")) o.repeat = a[i + 1].toInt();
+    }
+    if (qEnvironmentVariableIsEmpty("ZSTAT_BUILD_DIR"))
+        qputenv("ZSTAT_BUILD_DIR", QFileInfo(app.applicationDirPath()).dir().absolutePath().toUtf8());
+
+    const DataSet d = generate(o);
+    if (o.backend != QLatin1String("postgresql")) {
+        QTemporaryDir dir;
+        runBackend(QStringLiteral("SQLite"), QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/bench.db"), o, d);
+    }
+    if (o.backend != QLatin1String("sqlite")) {
+        if (!PostgresCluster::installed()) {
+            std::printf("\nPostgreSQL not installed; skipped\n");
+            return 0;
+        }
+        PostgresCluster cluster;
+        QString error;
+        const QString url = cluster.start(&error) ? cluster.createDatabase(&error) : QString();
+        if (url.isEmpty()) {
+            std::printf("\nPostgreSQL cluster failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        runBackend(QStringLiteral("PostgreSQL 15"), url, o, d);
+    }
+    return 0;
+}
