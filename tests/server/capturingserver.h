@@ -107,7 +107,9 @@ private:
         case Action::Hang:
             return;
         case Action::Close:
-            socket->abort();
+            // A reply cut off in the middle: Qt's own resend of untouched requests does not kick in.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"errc");
+            socket->disconnectFromHost();
             return;
         case Action::Reply:
             break;
