@@ -236,23 +236,22 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
         // Distinct speakers cannot be added across days; the busiest history day is a floor.
         x.people = qMax(x.people, r.at(4).toLongLong());
     }
-    // Member count: the latest report on or before the range end, live or uploaded.
+    // Member count: the latest report on or before the range end, live or uploaded. One index
+    // seek per monitored group.
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT m.group_wxid, m.day, m.member_number FROM member_counts m WHERE m.wxid = ? AND m.day ="
-             " (SELECT MAX(x.day) FROM member_counts x WHERE x.wxid = m.wxid AND x.group_wxid = m.group_wxid"
-             " AND x.day <= ?)"), {w, e})) {
+             "SELECT g.group_wxid,"
+             " (SELECT m.day || ' ' || CAST(m.member_number AS TEXT) FROM member_counts m WHERE m.wxid = g.wxid"
+             " AND m.group_wxid = g.group_wxid AND m.day <= ? ORDER BY m.day DESC LIMIT 1),"
+             " (SELECT h.day || ' ' || CAST(h.member_number AS TEXT) FROM h_group_daily h WHERE h.wxid = g.wxid"
+             " AND h.group_wxid = g.group_wxid AND h.day <= ? AND h.member_number > 0 ORDER BY h.day DESC LIMIT 1)"
+             " FROM act_groups g WHERE g.wxid = ?"), {e, e, w})) {
         Sum& x = sums[r.at(0).toString()];
-        x.memberDay = r.at(1).toString();
-        x.member = r.at(2).toLongLong();
-    }
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT m.group_wxid, m.day, m.member_number FROM h_group_daily m WHERE m.wxid = ? AND m.day ="
-             " (SELECT MAX(x.day) FROM h_group_daily x WHERE x.wxid = m.wxid AND x.group_wxid = m.group_wxid"
-             " AND x.day <= ? AND x.member_number > 0)"), {w, e})) {
-        Sum& x = sums[r.at(0).toString()];
-        if (r.at(1).toString() > x.memberDay) {
-            x.memberDay = r.at(1).toString();
-            x.member = r.at(2).toLongLong();
+        const QString live = r.at(1).toString(), hist = r.at(2).toString();
+        // "yyyy-MM-dd N": the later day wins, live on a tie.
+        const QString& pick = hist.left(10) > live.left(10) ? hist : live;
+        if (!pick.isEmpty()) {
+            x.memberDay = pick.left(10);
+            x.member = pick.mid(11).toLongLong();
         }
     }
 

@@ -81,11 +81,12 @@ QVector<DailyReport::Row> DailyReport::build(Storage& db, const QString& wxid, Q
     // The count in force when the range starts.
     QHash<QString, qint64> carried;
     for (const QVariantList& r : db.select(QStringLiteral(
-             "SELECT m.group_wxid, m.member_number FROM member_counts m WHERE m.wxid = ? AND m.day ="
-             " (SELECT MAX(x.day) FROM member_counts x WHERE x.wxid = m.wxid AND x.group_wxid = m.group_wxid"
-             " AND x.day < ?)"),
-             {wxid, s}))
-        carried.insert(r.at(0).toString(), r.at(1).toLongLong());
+             "SELECT g.group_wxid, (SELECT m.member_number FROM member_counts m WHERE m.wxid = g.wxid"
+             " AND m.group_wxid = g.group_wxid AND m.day < ? ORDER BY m.day DESC LIMIT 1)"
+             " FROM act_groups g WHERE g.wxid = ?"),
+             {s, wxid}))
+        if (!r.at(1).isNull())
+            carried.insert(r.at(0).toString(), r.at(1).toLongLong());
 
     const Rows groups = db.select(QStringLiteral(
         "SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"

@@ -24,12 +24,16 @@ const char* const kV1[] = {
     " talk_number BIGINT NOT NULL, first_time TEXT NOT NULL, last_time TEXT NOT NULL,"
     " PRIMARY KEY (wxid, group_wxid, day, member_wxid))",
     "CREATE INDEX talks_member ON talks (wxid, group_wxid, member_wxid)",
+    // Range summaries over all groups read only the range's days.
+    "CREATE INDEX talks_day ON talks (wxid, day, group_wxid, member_wxid, talk_number)",
     "CREATE TABLE joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " invite_wxid TEXT NOT NULL, source TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX joins_group ON joins (wxid, group_wxid, source, day)",
+    "CREATE INDEX joins_day ON joins (wxid, source, day)",
     "CREATE TABLE leaves (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " member_name TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX leaves_group ON leaves (wxid, group_wxid, day)",
+    "CREATE INDEX leaves_day ON leaves (wxid, day)",
 
     // invitation monitoring
     "CREATE TABLE inv_groups (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, seq BIGINT NOT NULL,"

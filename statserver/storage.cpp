@@ -6,6 +6,9 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 const QString kSqlitePrefix = QStringLiteral("sqlite:");
@@ -21,6 +24,18 @@ QVariant normalized(const QVariant& v)
     if (v.type() == QVariant::String && v.toString().isNull())
         return QVariant(QStringLiteral(""));
     return v;
+}
+
+// One writer lock per SQLite file, shared by the connections of this process.
+std::mutex& sqliteWriteMutex(const QString& path)
+{
+    static std::mutex guard;
+    static std::map<QString, std::unique_ptr<std::mutex>> locks;
+    std::lock_guard<std::mutex> lock(guard);
+    auto& m = locks[path];
+    if (!m)
+        m = std::make_unique<std::mutex>();
+    return *m;
 }
 
 } // namespace
@@ -100,7 +115,17 @@ void Storage::close()
 
 void Storage::beginWrite()
 {
-    execRaw(m_dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (m_dialect == Dialect::Sqlite) {
+        m_writeLock = std::unique_lock<std::mutex>(sqliteWriteMutex(m_url));
+        try {
+            execRaw(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            m_writeLock = {};
+            throw;
+        }
+    } else {
+        execRaw(QStringLiteral("BEGIN"));
+    }
     m_inTransaction = true;
 }
 
@@ -115,13 +140,25 @@ void Storage::beginRead()
 void Storage::commit()
 {
     m_inTransaction = false;
-    execRaw(QStringLiteral("COMMIT"));
+    try {
+        execRaw(QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_writeLock = {};
+        throw;
+    }
+    m_writeLock = {};
 }
 
 void Storage::rollback()
 {
     m_inTransaction = false;
-    execRaw(QStringLiteral("ROLLBACK"));
+    try {
+        execRaw(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        m_writeLock = {};
+        throw;
+    }
+    m_writeLock = {};
 }
 
 QSqlQuery& Storage::prepared(const QString& sql)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <mutex>
+
 using Row = QVariantList;
 using Rows = QList<QVariantList>;
 
@@ -52,4 +54,6 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery*> m_cache;
     bool m_inTransaction = false;
+    // SQLite lets one writer in at a time; waiting here beats SQLite's sleeping busy handler.
+    std::unique_lock<std::mutex> m_writeLock;
 };
