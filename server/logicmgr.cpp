@@ -97,42 +97,63 @@ void CLogicMgr::StopWork()
 
 // Configuration -------------------------------------------------------------------------
 
+void CLogicMgr::PushPluginCfg(std::function<void(int, QString)> done)
+{
+    m_cfgPushes.append(std::move(done));
+    SendNextPluginCfg();
+}
+
+void CLogicMgr::SendNextPluginCfg()
+{
+    if (m_cfgPushing || m_cfgPushes.isEmpty())
+        return;
+    m_cfgPushing = true;
+    const std::function<void(int, QString)> done = m_cfgPushes.takeFirst();
+    QPointer<CLogicMgr> self(this);
+    CStatisticHttpMgr::Instance()->SetPluginCfg(CPluginCfgMgr::Instance()->ToJson(),
+                                                [self, done](int code, QString message) {
+                                                    if (!self)
+                                                        return;
+                                                    done(code, message);
+                                                    self->m_cfgPushing = false;
+                                                    self->SendNextPluginCfg();
+                                                });
+}
+
 void CLogicMgr::SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldValues)
 {
     QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->SetPluginCfg(
-        CPluginCfgMgr::Instance()->ToJson(), [self, bRestore, oldValues](int code, QString message) {
-            if (code == 0 || !self)
-                return;
-            const QString text = QStringLiteral("设置模块功能参数时失败，请检查网络");
-            if (bRestore) {
-                CPluginCfgMgr::Instance()->ApplyChangeSet(oldValues);
-                ZUdUvivo::Instance()->ShowTipMsg(text, kTipError, nullptr);
-            }
-            LogFailure(text, message);
-            emit self->sgnSetPluginCfgFailed();
-        });
+    PushPluginCfg([self, bRestore, oldValues](int code, QString message) {
+        if (code == 0 || !self)
+            return;
+        const QString text = QStringLiteral("设置模块功能参数时失败，请检查网络");
+        if (bRestore) {
+            CPluginCfgMgr::Instance()->ApplyChangeSet(oldValues);
+            ZUdUvivo::Instance()->ShowTipMsg(text, kTipError, nullptr);
+        }
+        LogFailure(text, message);
+        emit self->sgnSetPluginCfgFailed();
+    });
 }
 
 void CLogicMgr::UploadPluginCfg()
 {
     QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->SetPluginCfg(
-        CPluginCfgMgr::Instance()->ToJson(), [self](int code, QString message) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("群统计：上传模块功能参数时失败，请检查网络"), message);
-                return;
-            }
-            CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
-            cfg->MoveCfgFileToLocal();
-            CInviteLogicMgr::Instance()->Reload();
-            CActiveLogicMgr::Instance()->OnConfigReady();
-            self->AddKboInviteRoomList(cfg->InviteRoomList(), false);
-            self->StartActiveHistoryUpload();
-            self->StartInviteHistoryUpload();
-        });
+    PushPluginCfg([self](int code, QString message) {
+        if (!self)
+            return;
+        if (code != 0) {
+            LogFailure(QStringLiteral("群统计：上传模块功能参数时失败，请检查网络"), message);
+            return;
+        }
+        CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+        cfg->MoveCfgFileToLocal();
+        CInviteLogicMgr::Instance()->Reload();
+        CActiveLogicMgr::Instance()->OnConfigReady();
+        self->AddKboInviteRoomList(cfg->InviteRoomList(), false);
+        self->StartActiveHistoryUpload();
+        self->StartInviteHistoryUpload();
+    });
 }
 
 void CLogicMgr::DownloadPluginCfg()

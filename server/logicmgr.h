@@ -130,9 +130,15 @@ private:
     static void LogFailure(const QString& text, const QString& message);
     // True when the call came from another thread and was passed on to ours.
     bool PassToOwnThread(std::function<void()> call);
+    // Settings uploads go one at a time, each taking the settings as they are when it is
+    // sent, so that a slower earlier upload can never overwrite a later one on the server.
+    void PushPluginCfg(std::function<void(int code, QString message)> done);
+    void SendNextPluginCfg();
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
     QString m_curInviteRoom;
     QString m_curActiveRoom;
+    QList<std::function<void(int, QString)>> m_cfgPushes;
+    bool m_cfgPushing = false;
 };
