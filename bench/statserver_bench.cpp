@@ -119,9 +119,12 @@ DataSet generate(const Options& o)
 double loadDirect(Storage& db, const QString& wxid, const std::vector<Talk>& talks)
 {
     const auto t0 = Clock::now();
-    db.beginWrite();
+    QVector<ActivityHandler::TalkRecord> records;
+    records.reserve(int(talks.size()));
     for (const Talk& t : talks)
-        db.exec(ActivityHandler::talkUpsertSql(), {wxid, t.group, t.day, t.member, t.n, t.first, t.last});
+        records.append({t.group, t.day, t.member, t.n, t.first, t.last});
+    db.beginWrite();
+    ActivityHandler::storeTalks(db, wxid, records);
     db.commit();
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }

@@ -60,7 +60,7 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
-    static const char* const tables[] = {"act_groups", "member_counts", "talks", "leaves",
+    static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
     for (const char* t : tables)
         ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
@@ -170,25 +170,56 @@ QJsonObject ActivityHandler::talk(ApiContext& ctx)
         if (last > a.last)
             a.last = last;
     }
-    for (auto it = agg.cbegin(); it != agg.cend(); ++it) {
-        ctx.db.exec(talkUpsertSql(),
-                    {ctx.account, it.key().at(0), it.key().at(1), it.key().at(2), it->n, it->first, it->last});
-    }
+    QVector<TalkRecord> records;
+    records.reserve(agg.size());
+    for (auto it = agg.cbegin(); it != agg.cend(); ++it)
+        records.append({it.key().at(0), it.key().at(1), it.key().at(2), it->n, it->first, it->last});
+    storeTalks(ctx.db, ctx.account, records);
     return {};
 }
 
-const QString& ActivityHandler::talkUpsertSql()
+void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector<TalkRecord>& records)
 {
-    static const QString sql = QStringLiteral(
-        "INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?)"
-        " ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
-        " talk_number = talks.talk_number + excluded.talk_number,"
-        " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
-        " AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
-        " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
-        " ELSE talks.last_time END");
-    return sql;
+    // Per (group, day): messages and new speakers, kept beside the member rows so that the
+    // summaries read one row per group and day.
+    QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
+    QSet<QPair<QString, QString>> newMembers;
+    for (const TalkRecord& r : records) {
+        const Rows old = db.select(QStringLiteral("SELECT talk_number FROM talks WHERE wxid = ? AND group_wxid = ?"
+                                                  " AND day = ? AND member_wxid = ?"),
+                                   {wxid, r.group, r.day, r.member});
+        bool speaker = false;
+        if (old.isEmpty()) {
+            db.exec(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time,"
+                                   " last_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {wxid, r.group, r.day, r.member, r.number, r.first, r.last});
+            speaker = r.number > 0;
+        } else {
+            db.exec(QStringLiteral("UPDATE talks SET talk_number = talk_number + ?,"
+                                   " first_time = CASE WHEN first_time = '' OR (? <> '' AND ? < first_time)"
+                                   " THEN ? ELSE first_time END,"
+                                   " last_time = CASE WHEN ? > last_time THEN ? ELSE last_time END"
+                                   " WHERE wxid = ? AND group_wxid = ? AND day = ? AND member_wxid = ?"),
+                    {r.number, r.first, r.first, r.first, r.last, r.last, wxid, r.group, r.day, r.member});
+            speaker = old.first().at(0).toLongLong() == 0 && r.number > 0;
+        }
+        auto& d = daily[{r.group, r.day}];
+        d.first += r.number;
+        if (speaker) {
+            d.second += 1;
+            newMembers.insert({r.group, r.member});
+        }
+    }
+    for (auto it = daily.cbegin(); it != daily.cend(); ++it)
+        db.exec(QStringLiteral("INSERT INTO talk_daily (wxid, group_wxid, day, talk_number, talk_people_number)"
+                               " VALUES (?, ?, ?, ?, ?) ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
+                               " talk_number = talk_daily.talk_number + excluded.talk_number,"
+                               " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"),
+                {wxid, it.key().first, it.key().second, it->first, it->second});
+    for (const auto& m : newMembers)
+        db.exec(QStringLiteral("INSERT INTO talk_members (wxid, group_wxid, member_wxid) VALUES (?, ?, ?)"
+                               " ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING"),
+                {wxid, m.first, m.second});
 }
 
 QJsonObject ActivityHandler::list(ApiContext& ctx)
@@ -208,15 +239,20 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
     struct Sum { qint64 in = 0, out = 0, talk = 0, people = 0; QString memberDay; qint64 member = 0; };
     QHash<QString, Sum> sums;
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, SUM(talk_number) FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+             "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
              " GROUP BY group_wxid"), {w, s, e}))
         sums[r.at(0).toString()].talk += r.at(1).toLongLong();
+    // Distinct speakers: over all time from the member list kept at ingestion, else from the range's rows.
+    const QString liveSpeakers = range.all
+        ? QStringLiteral("SELECT group_wxid, member_wxid FROM talk_members WHERE wxid = ?")
+        : QStringLiteral("SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+                         " AND talk_number > 0");
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
-             " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ? AND talk_number > 0"
+             "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM (%1"
              " UNION ALL"
              " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-             " AND talk_number > 0) u GROUP BY group_wxid"), {w, s, e, w, s, e}))
+             " AND talk_number > 0) u GROUP BY group_wxid").arg(liveSpeakers),
+             range.all ? QVariantList{w, w, s, e} : QVariantList{w, s, e, w, s, e}))
         sums[r.at(0).toString()].people = r.at(1).toLongLong();
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
              "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"

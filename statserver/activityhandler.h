@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
+#include <QVector>
 
 class ApiContext;
+class Storage;
 
 // /group-stat/* of the activity statistics: monitored groups, live events and their summaries.
 class ActivityHandler
@@ -21,6 +24,13 @@ public:
     static QJsonObject inviteList(ApiContext& ctx);
     static QJsonObject outList(ApiContext& ctx);
 
-    // The upsert of one aggregated talk record: (wxid, group, day, member, count, first, last).
-    static const QString& talkUpsertSql();
+    struct TalkRecord
+    {
+        QString group, day, member;
+        qint64 number;
+        QString first, last;
+    };
+    // Adds talk records (at most one per group, day and member, in key order) inside the
+    // caller's write transaction.
+    static void storeTalks(Storage& db, const QString& wxid, const QVector<TalkRecord>& records);
 };

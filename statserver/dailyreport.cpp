@@ -46,8 +46,8 @@ QVector<DailyReport::Row> DailyReport::build(Storage& db, const QString& wxid, Q
 
     QHash<QString, Figures> fig;
     for (const QVariantList& r : db.select(QStringLiteral(
-             "SELECT group_wxid, day, SUM(talk_number), SUM(CASE WHEN talk_number > 0 THEN 1 ELSE 0 END)"
-             " FROM talks WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
+             "SELECT group_wxid, day, talk_number, talk_people_number FROM talk_daily"
+             " WHERE wxid = ? AND day BETWEEN ? AND ?"),
              {wxid, s, e})) {
         Figures& f = fig[key(r.at(0).toString(), r.at(1).toString())];
         f.talk += r.at(2).toLongLong();

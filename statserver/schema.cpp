@@ -25,7 +25,11 @@ const char* const kV1[] = {
     " PRIMARY KEY (wxid, group_wxid, day, member_wxid))",
     "CREATE INDEX talks_member ON talks (wxid, group_wxid, member_wxid)",
     // Range summaries over all groups read only the range's days.
-    "CREATE INDEX talks_day ON talks (wxid, day, group_wxid, member_wxid, talk_number)",
+    "CREATE INDEX talks_day ON talks (wxid, day)",
+    "CREATE TABLE talk_daily (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " talk_number BIGINT NOT NULL, talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, day, group_wxid))",
+    "CREATE TABLE talk_members (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, member_wxid))",
     "CREATE TABLE joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " invite_wxid TEXT NOT NULL, source TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX joins_group ON joins (wxid, group_wxid, source, day)",

@@ -229,7 +229,8 @@ void Storage::fail(const QString& what, const QSqlError& err)
     bool transient = false;
     if (m_dialect == Dialect::Postgres) {
         // serialization failure, deadlock, unique race on a claim
-        transient = code == QLatin1String("40001") || code == QLatin1String("40P01");
+        transient = code == QLatin1String("40001") || code == QLatin1String("40P01")
+                    || code == QLatin1String("23505");
     } else {
         transient = code == QLatin1String("5") || code == QLatin1String("6")
                     || err.text().contains(QLatin1String("locked"));
