@@ -1,0 +1,246 @@
+// How the facade reads answers, fails and logs, with answers made to measure by a loopback
+// server.
+
+#include "capturingserver.h"
+#include "testworld.h"
+
+#include "config/plugincfgmgr.h"
+#include "server/logicmgr.h"
+#include "server/statistichttpmgr.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <hostlog.h>
+
+namespace {
+constexpr int kWaitMs = 15000;
+
+bool Settled()
+{
+    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+}
+} // namespace
+
+class TestFacadeReading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void duplicateGroupsStoredOnce();
+    void dailyWithoutPager();
+    void failures_data();
+    void failures();
+    void addFailureTip_data();
+    void addFailureTip();
+    void callsFromWorkerThread();
+
+private:
+    void Answer(const QByteArray& body);
+
+    QTemporaryDir m_home;
+    CapturingServer m_server;
+};
+
+void TestFacadeReading::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    testworld::Setup(m_home);
+    QVERIFY(m_server.listen());
+    qputenv("VANTOR_STAT_URL", m_server.baseUrl().toUtf8());
+    qputenv("VANTOR_STAT_TOKEN", "tok-reading");
+}
+
+void TestFacadeReading::init()
+{
+    QVERIFY(Settled());
+    m_server.reset();
+    CHostLog::ClearMemory();
+    CPluginCfgMgr::Instance()->ResetForNewUser();
+}
+
+void TestFacadeReading::Answer(const QByteArray& body)
+{
+    m_server.setResponder([body](const CapturingServer::Request& request, int) {
+        CapturingServer::Response response;
+        // Everything but the request under test simply succeeds.
+        if (!request.target.startsWith("/config/") && !request.target.startsWith("/group-stat/memberNumber"))
+            response.body = body;
+        return response;
+    });
+}
+
+void TestFacadeReading::duplicateGroupsStoredOnce()
+{
+    Answer(R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom"},{"group_wxid":"1002@chatroom"},{"group_wxid":"1001@chatroom"}]})");
+    CLogicMgr::Instance()->DownloadAcviteRoomList();
+    QVERIFY(Settled());
+    QCOMPARE(CPluginCfgMgr::Instance()->ActiveRoomList(), (QStringList{testworld::kRoomA, testworld::kRoomB}));
+    // The member counts of the stored groups follow.
+    QCOMPARE(m_server.requests.size(), 2);
+    QCOMPARE(m_server.requests.last().path(), QStringLiteral("/group-stat/memberNumber"));
+}
+
+void TestFacadeReading::dailyWithoutPager()
+{
+    Answer(R"({"errcode":0,"data":[{"date":"2026-12-01","group_wxid":"1001@chatroom","talk_number":"4"}]})");
+    QSignalSpy daily(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveRoomDailyQueryed);
+    CLogicMgr::Instance()->GetKboActiveRoomDailyDatas(QDate(2026, 12, 1), QDate(2026, 12, 1), 0, QString(), 1, 20);
+    QVERIFY(daily.wait(kWaitMs));
+    QCOMPARE(daily.first().at(0).value<QList<CActiveDailySum>>().size(), 1);
+    QCOMPARE(daily.first().at(1).toInt(), 0);
+    QCOMPARE(daily.first().at(2).toInt(), 0);
+}
+
+using Operation = std::function<void()>;
+Q_DECLARE_METATYPE(Operation)
+
+void TestFacadeReading::failures_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("text");
+
+    CLogicMgr* f = CLogicMgr::Instance();
+    const QString a = testworld::kRoomA;
+    const QString amy = QStringLiteral("wxid_amy");
+    QTest::newRow("GetKboActiveRoomSumDatas") << Operation([=] { f->GetKboActiveRoomSumDatas(1, QDate(), QDate(), {}); })
+                                              << "获取群统计的群汇总数据时失败，请检查网络";
+    QTest::newRow("GetKboActiveRoomDailyDatas") << Operation([=] { f->GetKboActiveRoomDailyDatas({}, {}, 0, {}, 1, 20); })
+                                                << "获取群统计的群分日数据时失败，请检查网络";
+    QTest::newRow("GetKboActiveMemberDatas") << Operation([=] { f->GetKboActiveMemberDatas(a, 1, {}, {}, {}); })
+                                             << "获取群统计的群成员数据时失败，请检查网络";
+    QTest::newRow("GetKboActiveEnterAllDatas") << Operation([=] { f->GetKboActiveEnterAllDatas(a, {}); })
+                                               << "获取群统计的入群数据时失败，请检查网络";
+    QTest::newRow("GetKboActiveLeaveAllDatas") << Operation([=] { f->GetKboActiveLeaveAllDatas(a, {}); })
+                                               << "获取群统计的退群数据时失败，请检查网络";
+    QTest::newRow("GetKboInviteRank") << Operation([=] { f->GetKboInviteRank(a, amy, false); })
+                                      << "获取邀请统计的邀请排名数据时失败，请检查网络";
+    QTest::newRow("DownloadAcviteRoomList") << Operation([=] { f->DownloadAcviteRoomList(); })
+                                            << "获取群统计的群列表时失败，请检查网络";
+    QTest::newRow("DelKboActiveRoom") << Operation([=] { f->DelKboActiveRoom(a); })
+                                      << "群统计：删除活跃统计的单个群时失败，请检查网络";
+    QTest::newRow("DelKboInviteRoom") << Operation([=] { f->DelKboInviteRoom(a); })
+                                      << "群统计：删除邀请统计的单个群时失败，请检查网络";
+    QTest::newRow("ClearKboInviteRoomList") << Operation([=] { f->ClearKboInviteRoomList(); })
+                                            << "群统计：清空邀请统计的邀请历史数据时失败，请检查网络";
+    QTest::newRow("ClearKboInviteData") << Operation([=] { f->ClearKboInviteData(a); })
+                                        << "群统计：清空邀请统计的邀请历史数据时失败，请检查网络";
+    QTest::newRow("SetKboActiveMemberCount") << Operation([=] { f->SetKboActiveMemberCount({a}); })
+                                             << "群统计：设置活跃统计的群成员数量时失败，请检查网络";
+    QTest::newRow("SetKboActiveEnterRoom") << Operation([=] { f->SetKboActiveEnterRoom(a, amy, QStringLiteral("wxid_bob")); })
+                                           << "群统计：设置活跃统计的邀请信息时失败，请检查网络";
+    QTest::newRow("SetKboInviteEnterRoom") << Operation([=] { f->SetKboInviteEnterRoom(a, amy, QStringLiteral("wxid_bob")); })
+                                           << "群统计：设置邀请统计的邀请信息时失败，请检查网络";
+    QTest::newRow("SetActiveLeaveRoom") << Operation([=] { f->SetActiveLeaveRoom(a, QStringLiteral("wxid_cat")); })
+                                        << "群统计：设置活跃统计的群成员退群时失败，请检查网络";
+    QTest::newRow("OnActiveMemberMsgSending") << Operation([=] { f->OnActiveMemberMsgSending(QDate(2026, 12, 1), {}); })
+                                              << "群统计：上报邀请统计的成员发言数量时失败，请检查网络";
+    QTest::newRow("UploadPluginCfg") << Operation([=] { f->UploadPluginCfg(); })
+                                     << "群统计：上传模块功能参数时失败，请检查网络";
+    QTest::newRow("DownloadPluginCfg") << Operation([=] { f->DownloadPluginCfg(); })
+                                       << "群统计：获取模块功能参数时失败，请检查网络";
+    QTest::newRow("OnRoomDailysUploading") << Operation([=] { f->OnRoomDailysUploading(a, {}); })
+                                           << "同步群统计的历史群每日汇总数据时失败，请检查网络";
+    QTest::newRow("OnMemberDailysUploading") << Operation([=] { f->OnMemberDailysUploading(a, amy, {}); })
+                                             << "同步群统计的历史群成员每日汇总数据时失败，请检查网络";
+    QTest::newRow("OnLeaveUploading") << Operation([=] { f->OnLeaveUploading(a, {}); })
+                                      << "群统计：同步邀请统计的历史邀请详情时失败，请检查网络";
+    QTest::newRow("OnEnterUploading") << Operation([=] { f->OnEnterUploading(a, {}); })
+                                      << "同步群统计的历史进群详情时失败，请检查网络";
+    QTest::newRow("OnInviteRelationUploading") << Operation([=] { f->OnInviteRelationUploading(a, {}); })
+                                               << "群统计：同步邀请统计的历史邀请关系时失败，请检查网络";
+    QTest::newRow("OnInviteSumUploading") << Operation([=] { f->OnInviteSumUploading(a, {}); })
+                                          << "群统计：同步邀请统计的历史邀请汇总数据时失败，请检查网络";
+    QTest::newRow("OnInviteDetailUploading") << Operation([=] { f->OnInviteDetailUploading(a, {}); })
+                                             << "群统计：同步邀请统计的历史邀请详情时失败，请检查网络";
+}
+
+void TestFacadeReading::failures()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, text);
+    m_server.setResponder([](const CapturingServer::Request&, int) {
+        CapturingServer::Response response;
+        response.body = QByteArrayLiteral(R"({"errcode":"5","message":"拒绝"})");
+        return response;
+    });
+    CLogicMgr* f = CLogicMgr::Instance();
+    QSignalSpy sums(f, &CLogicMgr::sgnKboActiveRoomSumQueryed);
+    QSignalSpy deleted(f, &CLogicMgr::sgnKboActiveRoomDeleted);
+    QSignalSpy ranked(f, &CLogicMgr::sgnKboInviteResultQueryed);
+    QSignalSpy cleared(f, &CLogicMgr::sgnKboInviteRoomListCleared);
+    const QStringList activeBefore = CPluginCfgMgr::Instance()->ActiveRoomList();
+
+    operation();
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 1); // no retry
+    QCOMPARE(CHostLog::Texts(CHostLog::Error), QStringList{text + QStringLiteral(" 拒绝")});
+    QVERIFY(CHostLog::Texts(CHostLog::Tip).isEmpty());
+    QVERIFY(sums.isEmpty() && deleted.isEmpty() && ranked.isEmpty() && cleared.isEmpty());
+    QCOMPARE(CPluginCfgMgr::Instance()->ActiveRoomList(), activeBefore);
+}
+
+void TestFacadeReading::addFailureTip_data()
+{
+    QTest::addColumn<bool>("invite");
+    QTest::addColumn<bool>("showTip");
+    QTest::addColumn<QString>("text");
+    const QString active = QStringLiteral("增加活跃统计的群列表时失败，请检查网络");
+    const QString invite = QStringLiteral("增加邀请统计的群列表时失败，请检查网络");
+    QTest::newRow("activity, tip") << false << true << active;
+    QTest::newRow("activity, no tip") << false << false << active;
+    QTest::newRow("invitation, tip") << true << true << invite;
+    QTest::newRow("invitation, no tip") << true << false << invite;
+}
+
+void TestFacadeReading::addFailureTip()
+{
+    QFETCH(bool, invite);
+    QFETCH(bool, showTip);
+    QFETCH(QString, text);
+    Answer(R"({"errcode":40003,"message":"no"})");
+    QSignalSpy activeAdded(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveRoomListAdded);
+    QSignalSpy inviteAdded(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteRoomListAdded);
+    if (invite)
+        CLogicMgr::Instance()->AddKboInviteRoomList({testworld::kRoomA}, showTip);
+    else
+        CLogicMgr::Instance()->AddKboActiveRoomList({testworld::kRoomA}, true, showTip);
+    QVERIFY(Settled());
+    QCOMPARE(CHostLog::Texts(CHostLog::Error), QStringList{text + QStringLiteral(" no")});
+    QCOMPARE(CHostLog::Texts(CHostLog::Tip), showTip ? QStringList{text} : QStringList());
+    QVERIFY(activeAdded.isEmpty() && inviteAdded.isEmpty());
+    QVERIFY(CPluginCfgMgr::Instance()->ActiveRoomList().isEmpty());
+    QVERIFY(CPluginCfgMgr::Instance()->InviteRoomList().isEmpty());
+    QCOMPARE(m_server.requests.size(), 1);
+}
+
+void TestFacadeReading::callsFromWorkerThread()
+{
+    // The invitation capture thread reports and asks from its own thread.
+    Answer(R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom","member_wxid":"wxid_amy","invite_number":"1",)"
+           R"("invite_people_number":"1","invite_list":[{"member_wxid":"wxid_bob","in_time":"2026-12-01 10:00:00"}]}]})");
+    QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    QThread* worker = QThread::create([]() {
+        CLogicMgr::Instance()->SetKboInviteEnterRoom(testworld::kRoomA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"));
+        CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QStringLiteral("wxid_amy"), false);
+    });
+    worker->start();
+    QVERIFY(ranked.wait(kWaitMs));
+    QVERIFY(worker->wait(kWaitMs));
+    delete worker;
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 2);
+    // Both went out, in whatever order the network took them.
+    QStringList paths{m_server.requests.at(0).path(), m_server.requests.at(1).path()};
+    paths.sort();
+    QCOMPARE(paths, (QStringList{"/group-stat/invite", "/group-stat/inviteRank"}));
+    const auto results = ranked.first().at(3).value<QList<InviteResult>>();
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().rank, 1);
+    QCOMPARE(results.first().valid_people_number, 1);
+}
+
+QTEST_GUILESS_MAIN(TestFacadeReading)
+#include "tst_facadereading.moc"
