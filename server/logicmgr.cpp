@@ -97,9 +97,9 @@ void CLogicMgr::StopWork()
 
 // Configuration -------------------------------------------------------------------------
 
-void CLogicMgr::PushPluginCfg(std::function<void(int, QString)> done)
+void CLogicMgr::PushPluginCfg(const QJsonObject& cfg, std::function<void(int, QString)> done)
 {
-    m_cfgPushes.append(std::move(done));
+    m_cfgPushes.append(CfgPush{cfg, std::move(done)});
     SendNextPluginCfg();
 }
 
@@ -108,22 +108,22 @@ void CLogicMgr::SendNextPluginCfg()
     if (m_cfgPushing || m_cfgPushes.isEmpty())
         return;
     m_cfgPushing = true;
-    const std::function<void(int, QString)> done = m_cfgPushes.takeFirst();
+    const CfgPush push = m_cfgPushes.takeFirst();
+    const auto done = push.done;
     QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->SetPluginCfg(CPluginCfgMgr::Instance()->ToJson(),
-                                                [self, done](int code, QString message) {
-                                                    if (!self)
-                                                        return;
-                                                    done(code, message);
-                                                    self->m_cfgPushing = false;
-                                                    self->SendNextPluginCfg();
-                                                });
+    CStatisticHttpMgr::Instance()->SetPluginCfg(push.cfg, [self, done](int code, QString message) {
+        if (!self)
+            return;
+        done(code, message);
+        self->m_cfgPushing = false;
+        self->SendNextPluginCfg();
+    });
 }
 
 void CLogicMgr::SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldValues)
 {
     QPointer<CLogicMgr> self(this);
-    PushPluginCfg([self, bRestore, oldValues](int code, QString message) {
+    PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [self, bRestore, oldValues](int code, QString message) {
         if (code == 0 || !self)
             return;
         const QString text = QStringLiteral("设置模块功能参数时失败，请检查网络");
@@ -139,7 +139,7 @@ void CLogicMgr::SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldVal
 void CLogicMgr::UploadPluginCfg()
 {
     QPointer<CLogicMgr> self(this);
-    PushPluginCfg([self](int code, QString message) {
+    PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [self](int code, QString message) {
         if (!self)
             return;
         if (code != 0) {

@@ -15,6 +15,7 @@
 #include "localroomdaily.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -130,15 +131,20 @@ private:
     static void LogFailure(const QString& text, const QString& message);
     // True when the call came from another thread and was passed on to ours.
     bool PassToOwnThread(std::function<void()> call);
-    // Settings uploads go one at a time, each taking the settings as they are when it is
-    // sent, so that a slower earlier upload can never overwrite a later one on the server.
-    void PushPluginCfg(std::function<void(int code, QString message)> done);
+    // Settings uploads go one at a time, in call order, so that a slower earlier upload can
+    // never overwrite a later one on the server.
+    void PushPluginCfg(const QJsonObject& cfg, std::function<void(int code, QString message)> done);
     void SendNextPluginCfg();
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
     QString m_curInviteRoom;
     QString m_curActiveRoom;
-    QList<std::function<void(int, QString)>> m_cfgPushes;
+    struct CfgPush
+    {
+        QJsonObject cfg;
+        std::function<void(int, QString)> done;
+    };
+    QList<CfgPush> m_cfgPushes;
     bool m_cfgPushing = false;
 };

@@ -8,6 +8,7 @@
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -36,6 +37,7 @@ private slots:
     void addFailureTip_data();
     void addFailureTip();
     void callsFromWorkerThread();
+    void settingsSavesInOrder();
 
 private:
     void Answer(const QByteArray& body);
@@ -240,6 +242,30 @@ void TestFacadeReading::callsFromWorkerThread()
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().rank, 1);
     QCOMPARE(results.first().valid_people_number, 1);
+}
+
+void TestFacadeReading::settingsSavesInOrder()
+{
+    QVERIFY(CStatisticHttpMgr::Instance()->PendingCount() == 0);
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    cfg->SetJoinNewRoom(true);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+    cfg->SetJoinNewRoom(false);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+    // The second save waits for the first one's answer.
+    QCOMPARE(CStatisticHttpMgr::Instance()->PendingCount(), 1);
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 2);
+    auto joinNewRoom = [this](int i) {
+        return QJsonDocument::fromJson(m_server.requests.at(i).body)
+            .object()
+            .value(QStringLiteral("config_value"))
+            .toObject()
+            .value(QStringLiteral("is_join_new_room"))
+            .toBool();
+    };
+    QCOMPARE(joinNewRoom(0), true);
+    QCOMPARE(joinNewRoom(1), false);
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
