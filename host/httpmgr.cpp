@@ -1,5 +1,6 @@
 #include "httpmgr.h"
 
+#include "hostlog.h"
 #include "httptask.h"
 
 #include <QNetworkAccessManager>
@@ -68,6 +69,19 @@ void CHttpMgr::OnFinished(QNetworkReply* reply)
 
 void CHttpMgr::Finish(IHttpTask* task, QNetworkReply* reply)
 {
+    // One line per exchange in the host log; the query and the headers (token) stay out.
+    QString outcome = QStringLiteral("not sent");
+    if (reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->property(IHttpTask::TimedOutProperty()).toBool())
+            outcome = QStringLiteral("timed out");
+        else if (status > 0)
+            outcome = QStringLiteral("HTTP %1").arg(status);
+        else
+            outcome = reply->errorString();
+    }
+    CHostLog::Append(CHostLog::Info, QStringLiteral("statistics server: %1 %2 -> %3")
+                                         .arg(QString::fromLatin1(task->Method()), task->ApiPath(), outcome));
     task->OnReply(reply);
     if (reply)
         reply->deleteLater();

@@ -99,24 +99,22 @@ void CLogicMgr::StopWork()
 
 void CLogicMgr::PushPluginCfg(const QJsonObject& cfg, std::function<void(int, QString)> done)
 {
-    m_cfgPushes.append(CfgPush{cfg, std::move(done)});
-    SendNextPluginCfg();
-}
-
-void CLogicMgr::SendNextPluginCfg()
-{
-    if (m_cfgPushing || m_cfgPushes.isEmpty())
-        return;
-    m_cfgPushing = true;
-    const CfgPush push = m_cfgPushes.takeFirst();
-    const auto done = push.done;
+    if (m_cfgInFlight > 0)
+        m_cfgOverlapped = true;
+    ++m_cfgInFlight;
     QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->SetPluginCfg(push.cfg, [self, done](int code, QString message) {
+    CStatisticHttpMgr::Instance()->SetPluginCfg(cfg, [self, done](int code, QString message) {
         if (!self)
             return;
+        --self->m_cfgInFlight;
         done(code, message);
-        self->m_cfgPushing = false;
-        self->SendNextPluginCfg();
+        if (self->m_cfgInFlight > 0 || !self->m_cfgOverlapped)
+            return;
+        self->m_cfgOverlapped = false;
+        self->PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [](int code, QString message) {
+            if (code != 0)
+                LogFailure(QStringLiteral("设置模块功能参数时失败，请检查网络"), message);
+        });
     });
 }
 
@@ -190,6 +188,8 @@ void CLogicMgr::SyncPluginCfg()
 
 void CLogicMgr::ResetPluginCfg()
 {
+    // Settings reset at a stop are never pushed.
+    m_cfgOverlapped = false;
     CPluginCfgMgr::Instance()->Reset();
 }
 

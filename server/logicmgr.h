@@ -131,20 +131,15 @@ private:
     static void LogFailure(const QString& text, const QString& message);
     // True when the call came from another thread and was passed on to ours.
     bool PassToOwnThread(std::function<void()> call);
-    // Settings uploads go one at a time, in call order, so that a slower earlier upload can
-    // never overwrite a later one on the server.
+    // Two settings uploads in flight together may reach the server in either order. Once
+    // the last of overlapping uploads is answered, the current settings go up once more,
+    // alone, so that the server ends with the newest ones.
     void PushPluginCfg(const QJsonObject& cfg, std::function<void(int code, QString message)> done);
-    void SendNextPluginCfg();
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
     QString m_curInviteRoom;
     QString m_curActiveRoom;
-    struct CfgPush
-    {
-        QJsonObject cfg;
-        std::function<void(int, QString)> done;
-    };
-    QList<CfgPush> m_cfgPushes;
-    bool m_cfgPushing = false;
+    int m_cfgInFlight = 0;
+    bool m_cfgOverlapped = false;
 };

@@ -252,20 +252,25 @@ void TestFacadeReading::settingsSavesInOrder()
     CLogicMgr::Instance()->SetPluginCfg(false, {});
     cfg->SetJoinNewRoom(false);
     CLogicMgr::Instance()->SetPluginCfg(false, {});
-    // The second save waits for the first one's answer.
-    QCOMPARE(CStatisticHttpMgr::Instance()->PendingCount(), 1);
+    QCOMPARE(CStatisticHttpMgr::Instance()->PendingCount(), 2);
     QVERIFY(Settled());
-    QCOMPARE(m_server.requests.size(), 2);
+    // The two saves overlapped, so the newest settings went up once more, alone.
+    QCOMPARE(m_server.requests.size(), 3);
     auto joinNewRoom = [this](int i) {
         return QJsonDocument::fromJson(m_server.requests.at(i).body)
             .object()
             .value(QStringLiteral("config_value"))
             .toObject()
             .value(QStringLiteral("is_join_new_room"))
-            .toBool();
+            .toBool(true);
     };
-    QCOMPARE(joinNewRoom(0), true);
-    QCOMPARE(joinNewRoom(1), false);
+    QCOMPARE(joinNewRoom(2), false);
+
+    // A save that overlaps nothing is sent once.
+    m_server.reset();
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
