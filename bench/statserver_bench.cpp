@@ -5,7 +5,7 @@
 // for SQLite and, when installed, PostgreSQL. Loopback only. Not part of ctest.
 //
 // statserver_bench [--backend sqlite|postgresql|both] [--groups N] [--days N] [--talkers N]
-//                  [--connections N] [--repeat N]
+//                  [--connections N] [--repeat N] [--sqlite-dir DIR]
 
 #include "activityhandler.h"
 #include "schema.h"
@@ -52,6 +52,7 @@ struct Options
     double talkers = 4.0;   // mean members with messages per group and day
     int connections = 4;
     int repeat = 40;
+    QString sqliteDir; // keep the SQLite file here instead of a temporary directory
 };
 
 struct Talk
@@ -318,6 +319,7 @@ int main(int argc, char* argv[])
         else if (a[i] == QLatin1String("--talkers")) o.talkers = a[i + 1].toDouble();
         else if (a[i] == QLatin1String("--connections")) o.connections = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--repeat")) o.repeat = a[i + 1].toInt();
+        else if (a[i] == QLatin1String("--sqlite-dir")) o.sqliteDir = a[i + 1];
     }
     if (qEnvironmentVariableIsEmpty("ZSTAT_BUILD_DIR"))
         qputenv("ZSTAT_BUILD_DIR", QFileInfo(app.applicationDirPath()).dir().absolutePath().toUtf8());
@@ -325,7 +327,9 @@ int main(int argc, char* argv[])
     const DataSet d = generate(o);
     if (o.backend != QLatin1String("postgresql")) {
         QTemporaryDir dir;
-        runBackend(QStringLiteral("SQLite"), QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/bench.db"), o, d);
+        const QString path = (o.sqliteDir.isEmpty() ? dir.path() : o.sqliteDir) + QStringLiteral("/bench.db");
+        QFile::remove(path);
+        runBackend(QStringLiteral("SQLite"), QStringLiteral("sqlite:") + path, o, d);
     }
     if (o.backend != QLatin1String("sqlite")) {
         if (!PostgresCluster::installed()) {

@@ -185,6 +185,9 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
     QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
     QSet<QPair<QString, QString>> newMembers;
     for (const TalkRecord& r : records) {
+        // A record without messages changes nothing; keeping it out keeps every row a speaker.
+        if (r.number <= 0)
+            continue;
         const Rows old = db.select(QStringLiteral("SELECT talk_number FROM talks WHERE wxid = ? AND group_wxid = ?"
                                                   " AND day = ? AND member_wxid = ?"),
                                    {wxid, r.group, r.day, r.member});
@@ -193,7 +196,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
             db.exec(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time,"
                                    " last_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                     {wxid, r.group, r.day, r.member, r.number, r.first, r.last});
-            speaker = r.number > 0;
+            speaker = true;
         } else {
             db.exec(QStringLiteral("UPDATE talks SET talk_number = talk_number + ?,"
                                    " first_time = CASE WHEN first_time = '' OR (? <> '' AND ? < first_time)"
@@ -201,7 +204,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                                    " last_time = CASE WHEN ? > last_time THEN ? ELSE last_time END"
                                    " WHERE wxid = ? AND group_wxid = ? AND day = ? AND member_wxid = ?"),
                     {r.number, r.first, r.first, r.first, r.last, r.last, wxid, r.group, r.day, r.member});
-            speaker = old.first().at(0).toLongLong() == 0 && r.number > 0;
+            speaker = old.first().at(0).toLongLong() == 0;
         }
         auto& d = daily[{r.group, r.day}];
         d.first += r.number;
@@ -245,8 +248,7 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
     // Distinct speakers: over all time from the member list kept at ingestion, else from the range's rows.
     const QString liveSpeakers = range.all
         ? QStringLiteral("SELECT group_wxid, member_wxid FROM talk_members WHERE wxid = ?")
-        : QStringLiteral("SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
-                         " AND talk_number > 0");
+        : QStringLiteral("SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?");
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
              "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM (%1"
              " UNION ALL"
@@ -332,11 +334,11 @@ QJsonObject ActivityHandler::daily(ApiContext& ctx)
     const int page = ctx.queryInt(QStringLiteral("page"), 1, 1, 1000);
     const int pagesize = ctx.queryInt(QStringLiteral("pagesize"), 40, 1, 1000);
 
-    const QVector<DailyReport::Row> all = DailyReport::build(ctx.db, ctx.account, s, e, today, name,
-                                                             order.field, order.desc);
+    int total = 0;
+    const QVector<DailyReport::Row> rows = DailyReport::build(ctx.db, ctx.account, s, e, today, name, order.field,
+                                                              order.desc, (page - 1) * pagesize, pagesize, &total);
     QJsonArray data;
-    for (int i = (page - 1) * pagesize; i < all.size() && i < page * pagesize; ++i) {
-        const DailyReport::Row& r = all.at(i);
+    for (const DailyReport::Row& r : rows) {
         data.append(QJsonObject{{QStringLiteral("date"), r.date.toString(kDate)},
                                 {QStringLiteral("group_wxid"), r.groupWxid},
                                 {QStringLiteral("group_name"), r.groupName},
@@ -346,11 +348,11 @@ QJsonObject ActivityHandler::daily(ApiContext& ctx)
                                 {QStringLiteral("talk_number"), num(r.talkNumber)},
                                 {QStringLiteral("talk_people_number"), num(r.talkPeopleNumber)}});
     }
-    const int numPages = (all.size() + pagesize - 1) / pagesize;
+    const int numPages = (total + pagesize - 1) / pagesize;
     return {{QStringLiteral("data"), data},
             {QStringLiteral("pager"), QJsonObject{{QStringLiteral("page"), page},
                                                   {QStringLiteral("numPages"), numPages},
-                                                  {QStringLiteral("total"), all.size()}}}};
+                                                  {QStringLiteral("total"), total}}}};
 }
 
 QJsonObject ActivityHandler::memberData(ApiContext& ctx)
@@ -388,7 +390,7 @@ QJsonObject ActivityHandler::memberData(ApiContext& ctx)
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
              "SELECT member_wxid, COUNT(DISTINCT day) FROM ("
              " SELECT member_wxid, day FROM talks WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ?"
-             " AND talk_number > 0 UNION ALL"
+             " UNION ALL"
              " SELECT member_wxid, day FROM h_member_daily WHERE wxid = ? AND group_wxid = ? AND day BETWEEN ? AND ?"
              " AND talk_number > 0) u GROUP BY member_wxid"), {w, g, s, e, w, g, s, e}))
         ms[r.at(0).toString()].days = r.at(1).toLongLong();

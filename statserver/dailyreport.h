@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class Storage;
@@ -23,8 +24,10 @@ public:
         qint64 talkPeopleNumber = 0;
     };
 
-    // order: "stat_date" or "group_name" or a figure, ascending unless desc.
+    // Rows offset..offset+limit-1 (limit < 0: all) in the given order, and the total row count.
+    // Ordered by date or name, only the page's days are read from the store.
     static QVector<Row> build(Storage& db, const QString& wxid, QDate start, QDate end, QDate today,
-                              const QString& nameFilter, const QString& orderField, bool desc);
+                              const QString& nameFilter, const QString& orderField, bool desc,
+                              int offset = 0, int limit = -1, int* total = nullptr);
     static const QStringList& orderFields();
 };

@@ -20,12 +20,15 @@ const char* const kV1[] = {
     " PRIMARY KEY (wxid, group_wxid))",
     "CREATE TABLE member_counts (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
     " member_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid, day))",
+    "CREATE INDEX member_counts_group ON member_counts (wxid, group_wxid, day, member_number)",
+    "CREATE INDEX member_counts_day ON member_counts (wxid, day, group_wxid, member_number)",
     "CREATE TABLE talks (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " talk_number BIGINT NOT NULL, first_time TEXT NOT NULL, last_time TEXT NOT NULL,"
     " PRIMARY KEY (wxid, group_wxid, day, member_wxid))",
     "CREATE INDEX talks_member ON talks (wxid, group_wxid, member_wxid)",
-    // Range summaries over all groups read only the range's days.
-    "CREATE INDEX talks_day ON talks (wxid, day)",
+    // Range summaries over all groups read only the range's days. Rows exist only for members
+    // with messages (talk_number > 0), so speaker queries need no other column.
+    "CREATE INDEX talks_day ON talks (wxid, day, group_wxid, member_wxid)",
     "CREATE TABLE talk_daily (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
     " talk_number BIGINT NOT NULL, talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, day, group_wxid))",
     "CREATE TABLE talk_members (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
@@ -33,11 +36,11 @@ const char* const kV1[] = {
     "CREATE TABLE joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " invite_wxid TEXT NOT NULL, source TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX joins_group ON joins (wxid, group_wxid, source, day)",
-    "CREATE INDEX joins_day ON joins (wxid, source, day)",
+    "CREATE INDEX joins_day ON joins (wxid, source, day, group_wxid)",
     "CREATE TABLE leaves (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " member_name TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX leaves_group ON leaves (wxid, group_wxid, day)",
-    "CREATE INDEX leaves_day ON leaves (wxid, day)",
+    "CREATE INDEX leaves_day ON leaves (wxid, day, group_wxid)",
 
     // invitation monitoring
     "CREATE TABLE inv_groups (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, seq BIGINT NOT NULL,"
@@ -47,6 +50,7 @@ const char* const kV1[] = {
     "CREATE TABLE h_group_daily (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
     " member_number BIGINT NOT NULL, in_number BIGINT NOT NULL, out_number BIGINT NOT NULL,"
     " talk_number BIGINT NOT NULL, talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid, day))",
+    "CREATE INDEX h_group_daily_day ON h_group_daily (wxid, day)",
     "CREATE TABLE h_members (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " in_time TEXT NOT NULL, first_talk_time TEXT NOT NULL, last_talk_time TEXT NOT NULL,"
     " PRIMARY KEY (wxid, group_wxid, member_wxid))",
@@ -90,14 +94,24 @@ void Schema::migrate(Storage& db)
         const Rows rows = db.select(QStringLiteral("SELECT MAX(version) FROM schema_version"));
         const int current = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
         if (current < 1) {
-            for (const char* stmt : kV1)
-                db.execRaw(QString::fromLatin1(stmt));
+            // On SQLite, tables with a key are stored in key order (no rowid): range reads of
+            // one account and day span are then sequential and need no second lookup.
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV1) {
+                QString sql = QString::fromLatin1(stmt);
+                if (sqlite && sql.startsWith(QLatin1String("CREATE TABLE")) && sql.contains(QLatin1String("PRIMARY KEY")))
+                    sql += QLatin1String(" WITHOUT ROWID");
+                db.execRaw(sql);
+            }
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));
             db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {kVersion});
         }
         db.commit();
+        // Planner statistics; PostgreSQL keeps its own through autovacuum.
+        if (db.dialect() == Storage::Dialect::Sqlite)
+            db.execRaw(QStringLiteral("ANALYZE"));
     } catch (...) {
         db.rollback();
         throw;
