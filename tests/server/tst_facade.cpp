@@ -96,7 +96,6 @@ void TestFacade::cleanupTestCase()
     CActiveLogicMgr::DestroyInstance();
     CInviteLogicMgr::DestroyInstance();
     CPluginCfgMgr::DestroyInstance();
-    QVERIFY2(Errors().isEmpty() || true, "");
 }
 
 void TestFacade::UseAccount(const QString& wxid)
@@ -145,7 +144,7 @@ void TestFacade::uploadOlderFileThenDownloadForNewUser()
     QSignalSpy inviteAdded(Facade(), &CLogicMgr::sgnKboInviteRoomListAdded);
     Facade()->StartWork();
     QVERIFY(inited.wait(kWaitMs));
-    QVERIFY(inviteAdded.wait(kWaitMs) || !inviteAdded.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!inviteAdded.isEmpty(), kWaitMs);
     QCOMPARE(inviteAdded.first().at(0).toStringList(), QStringList{kA});
     QVERIFY(Settled());
 
