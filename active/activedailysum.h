@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QMetaType>
 #include <QString>
 

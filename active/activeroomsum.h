@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QMetaType>
 #include <QString>
 

@@ -13,11 +13,6 @@ QString CTaskHelper::DateText(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString CTaskHelper::TimeText(const QDateTime& time)
-{
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QString CTaskHelper::CompactText(const QJsonObject& object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));

@@ -27,7 +27,6 @@ public:
 
     static QString ClockWarning();
     static QString DateText(const QDate& date);
-    static QString TimeText(const QDateTime& time);
     static QString CompactText(const QJsonObject& object);
     static QString CompactText(const QJsonArray& array);
 
