@@ -117,6 +117,7 @@ DataSet generate(const Options& o)
 }
 
 // Loads records straight into the store with the server's own statements, in one transaction.
+// (Records are unique per group, day and member, as the server's batches are after aggregation.)
 double loadDirect(Storage& db, const QString& wxid, const std::vector<Talk>& talks)
 {
     const auto t0 = Clock::now();
@@ -125,7 +126,9 @@ double loadDirect(Storage& db, const QString& wxid, const std::vector<Talk>& tal
     for (const Talk& t : talks)
         records.append({t.group, t.day, t.member, t.n, t.first, t.last});
     db.beginWrite();
-    ActivityHandler::storeTalks(db, wxid, records);
+    // Slices only bound the memory of the statement values; it is all one transaction.
+    for (int at = 0; at < records.size(); at += 10000)
+        ActivityHandler::storeTalks(db, wxid, records.mid(at, 10000));
     db.commit();
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }

@@ -60,7 +60,8 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
-    static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members", "leaves",
+    static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members",
+                                         "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
     for (const char* t : tables)
         ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
@@ -180,49 +181,84 @@ QJsonObject ActivityHandler::talk(ApiContext& ctx)
 
 void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector<TalkRecord>& records)
 {
-    // Per (group, day): messages and new speakers, kept beside the member rows so that the
-    // summaries read one row per group and day.
-    QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
-    QSet<QPair<QString, QString>> newMembers;
+    // Talk reports of one account go one after the other (a row lock on PostgreSQL; SQLite has
+    // one writer anyway), so that "is this member new today" is answered exactly.
+    db.exec(QStringLiteral("INSERT INTO account_locks (wxid, n) VALUES (?, 1)"
+                           " ON CONFLICT (wxid) DO UPDATE SET n = account_locks.n + 1"), {wxid});
+
+    QVariantList keys, rows;
     for (const TalkRecord& r : records) {
         // A record without messages changes nothing; keeping it out keeps every row a speaker.
         if (r.number <= 0)
             continue;
-        const Rows old = db.select(QStringLiteral("SELECT talk_number FROM talks WHERE wxid = ? AND group_wxid = ?"
-                                                  " AND day = ? AND member_wxid = ?"),
-                                   {wxid, r.group, r.day, r.member});
-        bool speaker = false;
-        if (old.isEmpty()) {
-            db.exec(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time,"
-                                   " last_time) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {wxid, r.group, r.day, r.member, r.number, r.first, r.last});
-            speaker = true;
-        } else {
-            db.exec(QStringLiteral("UPDATE talks SET talk_number = talk_number + ?,"
-                                   " first_time = CASE WHEN first_time = '' OR (? <> '' AND ? < first_time)"
-                                   " THEN ? ELSE first_time END,"
-                                   " last_time = CASE WHEN ? > last_time THEN ? ELSE last_time END"
-                                   " WHERE wxid = ? AND group_wxid = ? AND day = ? AND member_wxid = ?"),
-                    {r.number, r.first, r.first, r.first, r.last, r.last, wxid, r.group, r.day, r.member});
-            speaker = old.first().at(0).toLongLong() == 0;
-        }
+        keys << r.group << r.day << r.member;
+        rows << wxid << r.group << r.day << r.member << r.number << r.first << r.last;
+    }
+    if (rows.isEmpty())
+        return;
+    QSet<QStringList> existing;
+    for (const QVariantList& r : db.selectValues(
+             QStringLiteral("SELECT group_wxid, day, member_wxid FROM talks WHERE wxid = ?"
+                            " AND (group_wxid, day, member_wxid) IN"), {wxid}, 3, keys))
+        existing.insert({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
+    db.execValues(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"),
+                  7, rows,
+                  QStringLiteral("ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+                                 " talk_number = talks.talk_number + excluded.talk_number,"
+                                 " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
+                                 " AND excluded.first_time < talks.first_time) THEN excluded.first_time"
+                                 " ELSE talks.first_time END,"
+                                 " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
+                                 " ELSE talks.last_time END"));
+
+    // Per (group, day): messages and new speakers, kept beside the member rows so that the
+    // summaries read one row per group and day.
+    QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
+    QMap<QString, QVariantList> newMembers; // group -> (wxid, group, member) rows
+    for (const TalkRecord& r : records) {
+        if (r.number <= 0)
+            continue;
         auto& d = daily[{r.group, r.day}];
         d.first += r.number;
-        if (speaker) {
+        if (!existing.contains({r.group, r.day, r.member})) {
             d.second += 1;
-            newMembers.insert({r.group, r.member});
+            newMembers[r.group] << wxid << r.group << r.member;
         }
     }
+    QVariantList dailyRows;
     for (auto it = daily.cbegin(); it != daily.cend(); ++it)
-        db.exec(QStringLiteral("INSERT INTO talk_daily (wxid, group_wxid, day, talk_number, talk_people_number)"
-                               " VALUES (?, ?, ?, ?, ?) ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
-                               " talk_number = talk_daily.talk_number + excluded.talk_number,"
-                               " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"),
-                {wxid, it.key().first, it.key().second, it->first, it->second});
-    for (const auto& m : newMembers)
-        db.exec(QStringLiteral("INSERT INTO talk_members (wxid, group_wxid, member_wxid) VALUES (?, ?, ?)"
-                               " ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING"),
-                {wxid, m.first, m.second});
+        dailyRows << wxid << it.key().second << it.key().first << it->first << it->second;
+    db.execValues(QStringLiteral("INSERT INTO talk_daily (wxid, day, group_wxid, talk_number, talk_people_number)"), 5,
+                  dailyRows,
+                  QStringLiteral("ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
+                                 " talk_number = talk_daily.talk_number + excluded.talk_number,"
+                                 " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
+
+    // All-time figures per group: messages, and members who ever spoke.
+    QMap<QString, QPair<qint64, qint64>> totals;
+    for (auto it = daily.cbegin(); it != daily.cend(); ++it)
+        totals[it.key().first].first += it->first;
+    for (auto it = newMembers.cbegin(); it != newMembers.cend(); ++it) {
+        // The same member may start on several days of one batch: one row each.
+        QVariantList unique;
+        QSet<QString> seen;
+        for (int i = 0; i < it->size(); i += 3)
+            if (!seen.contains(it->at(i + 2).toString())) {
+                seen.insert(it->at(i + 2).toString());
+                unique << it->mid(i, 3);
+            }
+        totals[it.key()].second += db.execValues(QStringLiteral("INSERT INTO talk_members (wxid, group_wxid, member_wxid)"),
+                                                 3, unique,
+                                                 QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING"));
+    }
+    QVariantList totalRows;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        totalRows << wxid << it.key() << it->first << it->second;
+    db.execValues(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number)"), 4,
+                  totalRows,
+                  QStringLiteral("ON CONFLICT (wxid, group_wxid) DO UPDATE SET"
+                                 " talk_number = talk_totals.talk_number + excluded.talk_number,"
+                                 " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number"));
 }
 
 QJsonObject ActivityHandler::list(ApiContext& ctx)
@@ -241,21 +277,33 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
 
     struct Sum { qint64 in = 0, out = 0, talk = 0, people = 0; QString memberDay; qint64 member = 0; };
     QHash<QString, Sum> sums;
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-             " GROUP BY group_wxid"), {w, s, e}))
-        sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-    // Distinct speakers: over all time from the member list kept at ingestion, else from the range's rows.
-    const QString liveSpeakers = range.all
-        ? QStringLiteral("SELECT group_wxid, member_wxid FROM talk_members WHERE wxid = ?")
-        : QStringLiteral("SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?");
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM (%1"
-             " UNION ALL"
-             " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-             " AND talk_number > 0) u GROUP BY group_wxid").arg(liveSpeakers),
-             range.all ? QVariantList{w, w, s, e} : QVariantList{w, s, e, w, s, e}))
-        sums[r.at(0).toString()].people = r.at(1).toLongLong();
+    if (range.all) {
+        // Kept at ingestion; uploaded members who never spoke live are added.
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT group_wxid, talk_number, talk_people_number FROM talk_totals WHERE wxid = ?"), {w})) {
+            Sum& x = sums[r.at(0).toString()];
+            x.talk += r.at(1).toLongLong();
+            x.people = r.at(2).toLongLong();
+        }
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT h.group_wxid, COUNT(DISTINCT h.member_wxid) FROM h_member_daily h WHERE h.wxid = ?"
+                 " AND h.talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talk_members t WHERE t.wxid = h.wxid"
+                 " AND t.group_wxid = h.group_wxid AND t.member_wxid = h.member_wxid) GROUP BY h.group_wxid"), {w}))
+            sums[r.at(0).toString()].people += r.at(1).toLongLong();
+    } else {
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
+                 " GROUP BY group_wxid"), {w, s, e}))
+            sums[r.at(0).toString()].talk += r.at(1).toLongLong();
+        // Distinct speakers of the range, live or uploaded.
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
+                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+                 " UNION ALL"
+                 " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
+                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, s, e, w, s, e}))
+            sums[r.at(0).toString()].people = r.at(1).toLongLong();
+    }
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
              "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
              " GROUP BY group_wxid"), {w, s, e}))

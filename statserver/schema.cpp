@@ -10,6 +10,7 @@ namespace {
 // which compare correctly as text on both databases.
 const char* const kV1[] = {
     "CREATE TABLE api_tokens (token_hash TEXT PRIMARY KEY, wxid TEXT NOT NULL, created_at TEXT NOT NULL)",
+    "CREATE TABLE account_locks (wxid TEXT PRIMARY KEY, n BIGINT NOT NULL)",
     "CREATE TABLE idempotency (wxid TEXT NOT NULL, idem_key TEXT NOT NULL, body_hash TEXT NOT NULL,"
     " answer TEXT NOT NULL, created_epoch BIGINT NOT NULL, PRIMARY KEY (wxid, idem_key))",
 
@@ -33,6 +34,8 @@ const char* const kV1[] = {
     " talk_number BIGINT NOT NULL, talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, day, group_wxid))",
     "CREATE TABLE talk_members (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " PRIMARY KEY (wxid, group_wxid, member_wxid))",
+    "CREATE TABLE talk_totals (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL,"
+    " talk_people_number BIGINT NOT NULL, PRIMARY KEY (wxid, group_wxid))",
     "CREATE TABLE joins (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " invite_wxid TEXT NOT NULL, source TEXT NOT NULL, ctime TEXT NOT NULL)",
     "CREATE INDEX joins_group ON joins (wxid, group_wxid, source, day)",

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QUrl>
 
 #include <map>
@@ -214,6 +215,57 @@ int Storage::exec(const QString& sql, const QVariantList& binds)
     const int n = q.numRowsAffected();
     q.finish();
     return n;
+}
+
+namespace {
+
+const int kChunks[] = {200, 50, 10, 1};
+
+QString valueRows(int rows, int columns)
+{
+    QString one = QStringLiteral("(");
+    for (int c = 0; c < columns; ++c)
+        one += c ? QStringLiteral(", ?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << one;
+    return all.join(QStringLiteral(", "));
+}
+
+// Splits n rows into chunks of the fixed sizes.
+template <typename F>
+void forChunks(int n, F f)
+{
+    int at = 0;
+    for (int size : kChunks)
+        while (n - at >= size) {
+            f(at, size);
+            at += size;
+        }
+}
+
+} // namespace
+
+int Storage::execValues(const QString& head, int columns, const QVariantList& values, const QString& tail)
+{
+    int affected = 0;
+    forChunks(values.size() / columns, [&](int at, int rows) {
+        affected += exec(head + QStringLiteral(" VALUES ") + valueRows(rows, columns) + QLatin1Char(' ') + tail,
+                         values.mid(at * columns, rows * columns));
+    });
+    return affected;
+}
+
+Rows Storage::selectValues(const QString& head, const QVariantList& headBinds, int columns, const QVariantList& values,
+                           const QString& tail)
+{
+    Rows out;
+    forChunks(values.size() / columns, [&](int at, int rows) {
+        out += select(head + QStringLiteral(" (VALUES ") + valueRows(rows, columns) + QStringLiteral(") ") + tail,
+                      headBinds + values.mid(at * columns, rows * columns));
+    });
+    return out;
 }
 
 void Storage::execRaw(const QString& sql)

@@ -286,6 +286,17 @@ void TestStatServerSafety::concurrentTalks()
     for (int m = 0; m < members; ++m)
         QCOMPARE(data.at(m).toObject().value(QStringLiteral("talk_number")).toString(),
                  QString::number((m + 1) * perClient * 2));
+    // Each member counts once as a speaker, whichever batch came first.
+    for (const QString& range : {QStringLiteral("all"), QStringLiteral("date")}) {
+        const QJsonObject sum = a.get(QStringLiteral("/group-stat/list?wxid=%1&type=%2").arg(w, range))
+                                    .json().value(QStringLiteral("data")).toArray().at(0).toObject();
+        QCOMPARE(sum.value(QStringLiteral("talk_people_number")).toString(), QString::number(members));
+        QCOMPARE(sum.value(QStringLiteral("talk_number")).toString(),
+                 QString::number(members * (members + 1) / 2 * perClient * 2));
+    }
+    const QJsonObject day = a.get(QStringLiteral("/group-stat/daily?wxid=%1").arg(w)).json()
+                                .value(QStringLiteral("data")).toArray().at(0).toObject();
+    QCOMPARE(day.value(QStringLiteral("talk_people_number")).toString(), QString::number(members));
 }
 
 void TestStatServerSafety::connectionLimits_data()
