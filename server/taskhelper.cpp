@@ -1,5 +1,7 @@
 #include "taskhelper.h"
 
+#include <zuduvivo.h>
+
 #include <QJsonDocument>
 #include <httptask.h>
 
@@ -70,4 +72,20 @@ CTaskHelper::Envelope CTaskHelper::ReadReply(IHttpTask& task, QNetworkReply* rep
     env.code = ErrCode(env.reply.value(QStringLiteral("errcode")));
     env.message = env.reply.value(QStringLiteral("message")).toString();
     return env;
+}
+
+QNetworkReply* CTaskHelper::PostHistoryBatch(IHttpTask& task, QNetworkAccessManager* manager, const QString& wxid,
+                                             const QString& room, const QString& sourceType, const QString& dataType,
+                                             const QJsonArray& data, const QString& logText)
+{
+    task.SetQueryItem(QStringLiteral("wxid"), wxid);
+    task.SetQueryItem(QStringLiteral("type"), QStringLiteral("group_stat"));
+    QJsonObject batch;
+    batch.insert(QStringLiteral("source_type"), sourceType);
+    batch.insert(QStringLiteral("data_type"), dataType);
+    batch.insert(QStringLiteral("group_wxid"), room);
+    batch.insert(QStringLiteral("data"), data);
+    const QString text = CompactText(QJsonArray{batch});
+    ZUdUvivo::LogInfo(logText.arg(room, ZUdUvivo::Instance()->NickName(room, QString()), task.ApiPath(), text));
+    return task.Post(manager, text, 2);
 }

@@ -4,11 +4,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class IHttpTask;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // What every statistics task shares: the date-range items, compact bodies and the reading
@@ -32,6 +34,21 @@ public:
 
     // rangeType 2: type=date, with both dates when they are valid and in order; else type=all.
     static void AddRangeItems(IHttpTask& task, int rangeType, const QDate& start, const QDate& end);
+
+    // History uploads: logs, then posts one batch {source_type, data_type, group_wxid, data}
+    // inside an array, with the query items wxid and type=group_stat. logText takes the
+    // group id, its name, the path and the body.
+    static QNetworkReply* PostHistoryBatch(IHttpTask& task, QNetworkAccessManager* manager, const QString& wxid,
+                                           const QString& room, const QString& sourceType, const QString& dataType,
+                                           const QJsonArray& data, const QString& logText);
+    template <typename Record>
+    static QJsonArray ToJsonArray(const QList<Record>& records)
+    {
+        QJsonArray array;
+        for (const Record& record : records)
+            array.append(record.toJson());
+        return array;
+    }
 
     // "errcode" as a number; absent reads as 0. Text is read as the number it writes, and
     // text that is not a number is a failure (-1).

@@ -3,7 +3,6 @@
 #include "taskhelper.h"
 
 #include <QJsonArray>
-#include <zuduvivo.h>
 
 CUploadActiveEnterData::CUploadActiveEnterData(QObject* parent) : IHttpTask(parent)
 {
@@ -16,20 +15,9 @@ QString CUploadActiveEnterData::ApiPath() const
 
 QNetworkReply* CUploadActiveEnterData::DoRequest(QNetworkAccessManager* manager)
 {
-    SetQueryItem(QStringLiteral("wxid"), strWxid);
-    SetQueryItem(QStringLiteral("type"), QStringLiteral("group_stat"));
-    QJsonArray data;
-    for (const auto& record : qAsConst(listDatas))
-        data.append(record.toJson());
-    QJsonObject batch;
-    batch.insert(QStringLiteral("source_type"), QStringLiteral("group"));
-    batch.insert(QStringLiteral("data_type"), QStringLiteral("invite_list"));
-    batch.insert(QStringLiteral("group_wxid"), strRoomWxid);
-    batch.insert(QStringLiteral("data"), data);
-    const QString text = CTaskHelper::CompactText(QJsonArray{batch});
-    ZUdUvivo::LogInfo(QStringLiteral("同步上传活跃统计的进群数据 %1-->%2 path:%3 data:%4")
-                          .arg(strRoomWxid, ZUdUvivo::Instance()->NickName(strRoomWxid, QString()), ApiPath(), text));
-    return Post(manager, text, 2);
+    return CTaskHelper::PostHistoryBatch(*this, manager, strWxid, strRoomWxid, QStringLiteral("group"),
+                                         QStringLiteral("invite_list"), CTaskHelper::ToJsonArray(listDatas),
+                                         QStringLiteral("同步上传活跃统计的进群数据 %1-->%2 path:%3 data:%4"));
 }
 
 void CUploadActiveEnterData::OnReply(QNetworkReply* reply)

@@ -3,7 +3,6 @@
 #include "taskhelper.h"
 
 #include <QJsonArray>
-#include <zuduvivo.h>
 
 CUploadActiveMemberDailyData::CUploadActiveMemberDailyData(QObject* parent) : IHttpTask(parent)
 {
@@ -16,19 +15,9 @@ QString CUploadActiveMemberDailyData::ApiPath() const
 
 QNetworkReply* CUploadActiveMemberDailyData::DoRequest(QNetworkAccessManager* manager)
 {
-    SetQueryItem(QStringLiteral("wxid"), strWxid);
-    SetQueryItem(QStringLiteral("type"), QStringLiteral("group_stat"));
-    QJsonArray data;
-    data.append(memberDatas.toJson());
-    QJsonObject batch;
-    batch.insert(QStringLiteral("source_type"), QStringLiteral("group"));
-    batch.insert(QStringLiteral("data_type"), QStringLiteral("member_daily"));
-    batch.insert(QStringLiteral("group_wxid"), strRoomWxid);
-    batch.insert(QStringLiteral("data"), data);
-    const QString text = CTaskHelper::CompactText(QJsonArray{batch});
-    ZUdUvivo::LogInfo(QStringLiteral("同步上传活跃统计的成员数据 %1-->%2 path:%3 data:%4")
-                          .arg(strRoomWxid, ZUdUvivo::Instance()->NickName(strRoomWxid, QString()), ApiPath(), text));
-    return Post(manager, text, 2);
+    return CTaskHelper::PostHistoryBatch(*this, manager, strWxid, strRoomWxid, QStringLiteral("group"),
+                                         QStringLiteral("member_daily"), QJsonArray{memberDatas.toJson()},
+                                         QStringLiteral("同步上传活跃统计的成员数据 %1-->%2 path:%3 data:%4"));
 }
 
 void CUploadActiveMemberDailyData::OnReply(QNetworkReply* reply)
