@@ -197,10 +197,12 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
     if (rows.isEmpty())
         return;
     QSet<QStringList> existing;
-    for (const QVariantList& r : db.selectValues(
-             QStringLiteral("SELECT group_wxid, day, member_wxid FROM talks WHERE wxid = ?"
-                            " AND (group_wxid, day, member_wxid) IN"), {wxid}, 3, keys))
-        existing.insert({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
+    // One key seek per record: exact on both databases and cheap on an index.
+    for (int i = 0; i < keys.size(); i += 3)
+        if (!db.select(QStringLiteral("SELECT 1 FROM talks WHERE wxid = ? AND group_wxid = ? AND day = ?"
+                                      " AND member_wxid = ?"),
+                       {wxid, keys.at(i), keys.at(i + 1), keys.at(i + 2)}).isEmpty())
+            existing.insert({keys.at(i).toString(), keys.at(i + 1).toString(), keys.at(i + 2).toString()});
     db.execValues(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"),
                   7, rows,
                   QStringLiteral("ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"

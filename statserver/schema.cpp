@@ -112,8 +112,10 @@ void Schema::migrate(Storage& db)
             db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {kVersion});
         }
         db.commit();
-        // Planner statistics; PostgreSQL keeps its own through autovacuum.
-        if (db.dialect() == Storage::Dialect::Sqlite)
+        // Planner statistics, once there is data for them to describe: statistics of an empty
+        // store would make every scan look cheap. PostgreSQL keeps its own through autovacuum.
+        if (db.dialect() == Storage::Dialect::Sqlite
+            && !db.select(QStringLiteral("SELECT 1 FROM talks LIMIT 1")).isEmpty())
             db.execRaw(QStringLiteral("ANALYZE"));
     } catch (...) {
         db.rollback();

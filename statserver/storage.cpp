@@ -234,11 +234,11 @@ QString valueRows(int rows, int columns)
 }
 
 // Splits n rows into chunks of the fixed sizes.
-template <typename F>
-void forChunks(int n, F f)
+template <typename F, int N>
+void forChunks(int n, const int (&sizes)[N], F f)
 {
     int at = 0;
-    for (int size : kChunks)
+    for (int size : sizes)
         while (n - at >= size) {
             f(at, size);
             at += size;
@@ -250,22 +250,11 @@ void forChunks(int n, F f)
 int Storage::execValues(const QString& head, int columns, const QVariantList& values, const QString& tail)
 {
     int affected = 0;
-    forChunks(values.size() / columns, [&](int at, int rows) {
+    forChunks(values.size() / columns, kChunks, [&](int at, int rows) {
         affected += exec(head + QStringLiteral(" VALUES ") + valueRows(rows, columns) + QLatin1Char(' ') + tail,
                          values.mid(at * columns, rows * columns));
     });
     return affected;
-}
-
-Rows Storage::selectValues(const QString& head, const QVariantList& headBinds, int columns, const QVariantList& values,
-                           const QString& tail)
-{
-    Rows out;
-    forChunks(values.size() / columns, [&](int at, int rows) {
-        out += select(head + QStringLiteral(" (VALUES ") + valueRows(rows, columns) + QStringLiteral(") ") + tail,
-                      headBinds + values.mid(at * columns, rows * columns));
-    });
-    return out;
 }
 
 void Storage::execRaw(const QString& sql)

@@ -43,9 +43,6 @@ public:
     // per row taken from `values`, run in chunks of a few fixed sizes (so few statements are
     // prepared); returns the rows affected.
     int execValues(const QString& head, int columns, const QVariantList& values, const QString& tail = QString());
-    // "head (VALUES (?, ...), ...) tail" with headBinds bound first, e.g. for a key IN (VALUES ...).
-    Rows selectValues(const QString& head, const QVariantList& headBinds, int columns, const QVariantList& values,
-                      const QString& tail = QString());
     // Runs a statement text without preparing it (DDL, pragmas).
     void execRaw(const QString& sql);
 
