@@ -31,8 +31,9 @@ QJsonObject ExportHandler::addTask(ApiContext& ctx)
                              {QStringLiteral("order_desc"), order.desc},
                              {QStringLiteral("group_name"), ctx.queryText(QStringLiteral("group_name"), false)}};
     const QString taskId = TokenStore::randomHex(16);
-    ctx.db.exec(QStringLiteral("INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, file_key,"
-                               " content, created_epoch, ready_epoch, message) VALUES (?, ?, ?, 0, 0, '', '', '', ?, 0, '')"),
+    ctx.db.exec(QStringLiteral("INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, claimed_epoch,"
+                               " file_key, content, created_epoch, ready_epoch, message)"
+                               " VALUES (?, ?, ?, 0, 0, '', 0, '', '', ?, 0, '')"),
                 {taskId, ctx.account, QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact)),
                  ctx.clock.nowEpoch()});
     return {{QStringLiteral("task_id"), taskId}};

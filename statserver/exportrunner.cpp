@@ -117,13 +117,18 @@ QByteArray ExportRunner::csvFor(Storage& db, const QString& wxid, const QString&
 int ExportRunner::runPending(Storage& db, const Clock& clock, const QString& runnerId)
 {
     int done = 0;
-    const Rows waiting = db.select(QStringLiteral("SELECT task_id, wxid, params FROM export_jobs"
-                                                  " WHERE status = 0 AND runner = '' ORDER BY created_epoch"));
+    // A job claimed by an instance that stopped before finishing it is taken over after a while.
+    const qint64 now = clock.nowEpoch();
+    const qint64 stale = now - kClaimSeconds;
+    const Rows waiting = db.select(QStringLiteral("SELECT task_id, wxid, params FROM export_jobs WHERE status = 0"
+                                                  " AND (runner = '' OR claimed_epoch < ?) ORDER BY created_epoch"),
+                                   {stale});
     for (const QVariantList& job : waiting) {
         const QString taskId = job.at(0).toString();
         // Claim: only one instance wins the row.
-        if (db.exec(QStringLiteral("UPDATE export_jobs SET runner = ?, percent = 10 WHERE task_id = ? AND runner = ''"),
-                    {runnerId, taskId}) != 1)
+        if (db.exec(QStringLiteral("UPDATE export_jobs SET runner = ?, claimed_epoch = ?, percent = 10 WHERE task_id = ?"
+                                   " AND status = 0 AND (runner = '' OR claimed_epoch < ?)"),
+                    {runnerId, now, taskId, stale}) != 1)
             continue;
         try {
             db.beginRead();

@@ -21,6 +21,8 @@ public:
     ExportRunner(const ExportRunner&) = delete;
     ExportRunner& operator=(const ExportRunner&) = delete;
 
+    static constexpr qint64 kClaimSeconds = 600;
+
     void start();
     void wake();
     void stop();

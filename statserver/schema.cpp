@@ -76,7 +76,8 @@ const char* const kV1[] = {
     "CREATE TABLE configs (wxid TEXT NOT NULL, config_name TEXT NOT NULL, config_value TEXT NOT NULL,"
     " PRIMARY KEY (wxid, config_name))",
     "CREATE TABLE export_jobs (task_id TEXT PRIMARY KEY, wxid TEXT NOT NULL, params TEXT NOT NULL,"
-    " status BIGINT NOT NULL, percent BIGINT NOT NULL, runner TEXT NOT NULL, file_key TEXT NOT NULL,"
+    " status BIGINT NOT NULL, percent BIGINT NOT NULL, runner TEXT NOT NULL, claimed_epoch BIGINT NOT NULL,"
+    " file_key TEXT NOT NULL,"
     " content TEXT NOT NULL, created_epoch BIGINT NOT NULL, ready_epoch BIGINT NOT NULL, message TEXT NOT NULL)",
     "CREATE INDEX export_jobs_file ON export_jobs (file_key)",
     "CREATE TABLE usage_counters (module TEXT NOT NULL, field TEXT NOT NULL, day TEXT NOT NULL,"
