@@ -75,6 +75,11 @@ void CPluginCfgMgr::DestroyInstance()
     g_instance = nullptr;
 }
 
+bool CPluginCfgMgr::Exists()
+{
+    return g_instance != nullptr;
+}
+
 CPluginCfgMgr::CPluginCfgMgr(QObject* parent) : QObject(parent)
 {
 }

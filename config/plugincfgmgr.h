@@ -17,6 +17,7 @@ class CPluginCfgMgr : public QObject
 public:
     static CPluginCfgMgr* Instance();
     static void DestroyInstance();
+    static bool Exists();
 
     // Lifecycle and storage
     void Reset();

@@ -63,7 +63,9 @@ CLogicMgr::CLogicMgr(QObject* parent) : QObject(parent)
 
 CLogicMgr::~CLogicMgr()
 {
-    ResetPluginCfg();
+    // At release the settings manager is destroyed first; do not bring it back to reset it.
+    if (CPluginCfgMgr::Exists())
+        ResetPluginCfg();
 }
 
 QString CLogicMgr::UserWxid()

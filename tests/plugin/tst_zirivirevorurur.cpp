@@ -214,6 +214,7 @@ private slots:
         m_plugin.StopWork();
 
         m_plugin.Release();
+        QVERIFY(!CPluginCfgMgr::Exists()); // released singletons stay released
         m_plugin.Release(); // twice is harmless
         QPointer<QWidget> fresh = m_plugin.mainPage();
         QVERIFY(fresh);
