@@ -1,13 +1,8 @@
 #include "activedailysum.h"
 
-#include <zuduvivo.h>
+#include "server/taskhelper.h"
 
-namespace {
-int Number(const QJsonObject& json, const char* key)
-{
-    return json.value(QLatin1String(key)).toString().toInt();
-}
-} // namespace
+#include <zuduvivo.h>
 
 void CActiveDailySum::Reset()
 {
@@ -29,11 +24,11 @@ void CActiveDailySum::FromJson(const QJsonObject& json)
         return;
     date = QDate::fromString(json.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
     strRoomWxid = json.value(QStringLiteral("group_wxid")).toString();
-    iMemberNumber = qBound(1, Number(json, "member_number"), 500);
-    iJoinCount = qMax(0, Number(json, "in_number"));
-    iLeaveCount = qMax(0, Number(json, "out_number"));
-    iMsgCount = qMax(0, Number(json, "talk_number"));
-    iTalkerCount = qMax(0, Number(json, "talk_people_number"));
+    iMemberNumber = qBound(1, CTaskHelper::TextNumber(json, "member_number"), 500);
+    iJoinCount = qMax(0, CTaskHelper::TextNumber(json, "in_number"));
+    iLeaveCount = qMax(0, CTaskHelper::TextNumber(json, "out_number"));
+    iMsgCount = qMax(0, CTaskHelper::TextNumber(json, "talk_number"));
+    iTalkerCount = qMax(0, CTaskHelper::TextNumber(json, "talk_people_number"));
 }
 
 CActiveDailySum CActiveDailySum::fromJson(const QJsonObject& json)

@@ -1,13 +1,10 @@
 #include "activemembersum.h"
 
+#include "server/taskhelper.h"
+
 #include <zuduvivo.h>
 
 namespace {
-int Number(const QJsonObject& json, const char* key)
-{
-    return json.value(QLatin1String(key)).toString().toInt();
-}
-
 // Missing or unreadable times show as the start of 2000.
 QDateTime Time(const QJsonObject& json, const char* key)
 {
@@ -39,8 +36,8 @@ void CActiveMemberSum::FromJson(const QJsonObject& json, const QString& roomWxid
     strRoomName = host->NickName(roomWxid, QString());
     strMemberWxid = json.value(QStringLiteral("member_wxid")).toString();
     strMemberName = host->NickName(strMemberWxid, roomWxid);
-    iMsgCount = qMax(0, Number(json, "talk_number"));
-    iActiveDays = qMax(0, Number(json, "active_day_number"));
+    iMsgCount = qMax(0, CTaskHelper::TextNumber(json, "talk_number"));
+    iActiveDays = qMax(0, CTaskHelper::TextNumber(json, "active_day_number"));
     dtLastMsg = Time(json, "last_talk_time");
     dtJoin = Time(json, "in_time");
 }

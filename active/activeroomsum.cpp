@@ -1,15 +1,9 @@
 #include "activeroomsum.h"
 
 #include <QDate>
-#include <zuduvivo.h>
+#include "server/taskhelper.h"
 
-namespace {
-// The server sends these numbers as decimal text; anything else reads as 0.
-int Number(const QJsonObject& json, const char* key)
-{
-    return json.value(QLatin1String(key)).toString().toInt();
-}
-} // namespace
+#include <zuduvivo.h>
 
 void CActiveRoomSum::Reset()
 {
@@ -31,11 +25,11 @@ void CActiveRoomSum::FromJson(const QJsonObject& json)
         return;
     strRoomWxid = json.value(QStringLiteral("group_wxid")).toString();
     strStartDate = json.value(QStringLiteral("start_date")).toString();
-    iMemberNumber = qBound(1, Number(json, "member_number"), 500);
-    iJoinCount = qMax(0, Number(json, "in_number"));
-    iLeaveCount = qMax(0, Number(json, "out_number"));
-    iMsgCount = qMax(0, Number(json, "talk_number"));
-    iTalkerCount = qMax(0, Number(json, "talk_people_number"));
+    iMemberNumber = qBound(1, CTaskHelper::TextNumber(json, "member_number"), 500);
+    iJoinCount = qMax(0, CTaskHelper::TextNumber(json, "in_number"));
+    iLeaveCount = qMax(0, CTaskHelper::TextNumber(json, "out_number"));
+    iMsgCount = qMax(0, CTaskHelper::TextNumber(json, "talk_number"));
+    iTalkerCount = qMax(0, CTaskHelper::TextNumber(json, "talk_people_number"));
 }
 
 CActiveRoomSum CActiveRoomSum::fromJson(const QJsonObject& json)

@@ -86,11 +86,3 @@ void CHostSettings::ApplyApplicationProperties(QCoreApplication* app)
     for (auto it = props.cbegin(); it != props.cend(); ++it)
         app->setProperty(it.key().toUtf8().constData(), it.value());
 }
-
-void CHostSettings::SetValue(const QString& key, const QString& value)
-{
-    QDir().mkpath(DataDir());
-    QSettings ini(IniPath(), QSettings::IniFormat);
-    ini.setValue(key, value);
-    ini.sync();
-}

@@ -24,9 +24,6 @@ public:
     static QVariantMap ApplicationProperties();
     static void ApplyApplicationProperties(QCoreApplication* app);
 
-    // Writes one value into vantor.ini (key like "stat/url").
-    static void SetValue(const QString& key, const QString& value);
-
 private:
     static QString Value(const QString& key, const char* envName, const QString& fallback = QString());
 };

@@ -23,21 +23,6 @@ QVnUserInfo UserFromJson(const QJsonObject& o)
     return u;
 }
 
-QJsonObject UserToJson(const QVnUserInfo& u)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("wxid"), u.wxid);
-    o.insert(QStringLiteral("nickname"), u.nickname);
-    if (!u.remark.isEmpty())
-        o.insert(QStringLiteral("remark"), u.remark);
-    if (!u.account.isEmpty())
-        o.insert(QStringLiteral("account"), u.account);
-    o.insert(QStringLiteral("sex"), u.sex);
-    o.insert(QStringLiteral("country"), u.country);
-    o.insert(QStringLiteral("province"), u.province);
-    o.insert(QStringLiteral("city"), u.city);
-    return o;
-}
 } // namespace
 
 bool CVnWorld::LoadFile(const QString& path, QString* error)
@@ -120,42 +105,6 @@ bool CVnWorld::LoadJson(const QJsonObject& world, QString* error)
     return true;
 }
 
-QJsonObject CVnWorld::ToJson() const
-{
-    QReadLocker locker(&m_lock);
-    QJsonObject world;
-    world.insert(QStringLiteral("login"), QJsonObject{{QStringLiteral("wxid"), m_loginWxid},
-                                                      {QStringLiteral("name"), m_loginName}});
-    QJsonArray friends;
-    for (const QString& id : m_friendIds)
-        friends.append(UserToJson(m_users.value(id)));
-    world.insert(QStringLiteral("friends"), friends);
-    QJsonArray users;
-    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it) {
-        if (!m_friendIds.contains(it.key()) && it.key() != m_loginWxid)
-            users.append(UserToJson(it.value()));
-    }
-    world.insert(QStringLiteral("users"), users);
-    QJsonArray rooms;
-    for (const Room& r : m_rooms) {
-        QJsonArray members;
-        for (const Member& m : r.members) {
-            QJsonObject mo{{QStringLiteral("wxid"), m.wxid}};
-            if (!m.roomName.isEmpty())
-                mo.insert(QStringLiteral("name"), m.roomName);
-            if (!m.inviter.isEmpty())
-                mo.insert(QStringLiteral("inviter"), m.inviter);
-            members.append(mo);
-        }
-        rooms.append(QJsonObject{{QStringLiteral("id"), r.id},
-                                 {QStringLiteral("name"), r.name},
-                                 {QStringLiteral("owner"), r.owner},
-                                 {QStringLiteral("members"), members}});
-    }
-    world.insert(QStringLiteral("rooms"), rooms);
-    return world;
-}
-
 void CVnWorld::Clear()
 {
     QWriteLocker locker(&m_lock);
@@ -172,13 +121,6 @@ void CVnWorld::SetLogin(const QString& wxid, const QString& name)
     QWriteLocker locker(&m_lock);
     m_loginWxid = wxid;
     m_loginName = name;
-}
-
-void CVnWorld::Logout()
-{
-    QWriteLocker locker(&m_lock);
-    m_loginWxid.clear();
-    m_loginName.clear();
 }
 
 bool CVnWorld::IsLoggedIn() const
@@ -309,15 +251,6 @@ QStringList CVnWorld::RemoveMembers(const QString& roomId, const QStringList& wx
         break;
     }
     return removed;
-}
-
-void CVnWorld::SetRoomName(const QString& roomId, const QString& name)
-{
-    QWriteLocker locker(&m_lock);
-    for (Room& r : m_rooms) {
-        if (r.id == roomId)
-            r.name = name;
-    }
 }
 
 void CVnWorld::AppendMessage(const PostedMsg& msg)

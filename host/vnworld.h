@@ -47,12 +47,10 @@ public:
 
     bool LoadFile(const QString& path, QString* error = nullptr);
     bool LoadJson(const QJsonObject& world, QString* error = nullptr);
-    QJsonObject ToJson() const;
     void Clear();
 
     // Identity
     void SetLogin(const QString& wxid, const QString& name);
-    void Logout();
     bool IsLoggedIn() const;
     QString LoginWxid() const;
     QString LoginName() const;
@@ -72,7 +70,6 @@ public:
     QList<Member> AddMembers(const QString& roomId, const QList<Member>& members);
     // Returns the members actually removed.
     QStringList RemoveMembers(const QString& roomId, const QStringList& wxids);
-    void SetRoomName(const QString& roomId, const QString& name);
 
     // Messages seen in the groups (received and posted), newest last, at most a few hundred each.
     void AppendMessage(const PostedMsg& msg);

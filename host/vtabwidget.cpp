@@ -78,11 +78,6 @@ int CVTabWidget::Count() const
     return m_stack->count();
 }
 
-QWidget* CVTabWidget::Widget(int index) const
-{
-    return m_stack->widget(index);
-}
-
 QString CVTabWidget::TabText(int index) const
 {
     QAbstractButton* button = m_buttons->button(index);

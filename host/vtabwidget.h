@@ -22,7 +22,6 @@ public:
     void SetCurrentIndex(int index);
     int CurrentIndex() const;
     int Count() const;
-    QWidget* Widget(int index) const;
     QString TabText(int index) const;
 
 signals:

@@ -1,5 +1,7 @@
 #include "inviteresult.h"
 
+#include "server/taskhelper.h"
+
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
@@ -23,8 +25,8 @@ void InviteResult::FromJson(const QJsonObject& json)
     for (const QJsonValue& value : list)
         invitees.insert(value.toObject().value(QStringLiteral("member_wxid")).toString());
 
-    invite_number = json.value(QStringLiteral("invite_number")).toString().toInt();
-    invite_people_number = json.value(QStringLiteral("invite_people_number")).toString().toInt();
+    invite_number = CTaskHelper::TextNumber(json, "invite_number");
+    invite_people_number = CTaskHelper::TextNumber(json, "invite_people_number");
 
     const QStringList members = host->RoomInfo(group_wxid).MemberList();
     for (const QString& wxid : qAsConst(invitees)) {

@@ -89,3 +89,8 @@ QNetworkReply* CTaskHelper::PostHistoryBatch(IHttpTask& task, QNetworkAccessMana
     ZUdUvivo::LogInfo(logText.arg(room, ZUdUvivo::Instance()->NickName(room, QString()), task.ApiPath(), text));
     return task.Post(manager, text, 2);
 }
+
+int CTaskHelper::TextNumber(const QJsonObject& json, const char* key)
+{
+    return json.value(QLatin1String(key)).toString().toInt();
+}

@@ -50,6 +50,9 @@ public:
         return array;
     }
 
+    // Counts the server sends as decimal text; a missing key or another type reads as 0.
+    static int TextNumber(const QJsonObject& json, const char* key);
+
     // "errcode" as a number; absent reads as 0. Text is read as the number it writes, and
     // text that is not a number is a failure (-1).
     static int ErrCode(const QJsonValue& value);
