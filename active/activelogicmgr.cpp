@@ -9,23 +9,6 @@
 #include <QSet>
 #include <zuduvivo.h>
 
-namespace {
-CActiveLogicMgr* g_instance = nullptr;
-}
-
-CActiveLogicMgr* CActiveLogicMgr::Instance()
-{
-    if (!g_instance)
-        g_instance = new CActiveLogicMgr(nullptr);
-    return g_instance;
-}
-
-void CActiveLogicMgr::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 CActiveLogicMgr::CActiveLogicMgr(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CActiveRoomSum>("CActiveRoomSum");

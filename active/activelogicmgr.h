@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/singleton.h"
 #include "activeroomsum.h"
 
 #include <QDate>
@@ -9,13 +10,12 @@
 
 // The activity statistics manager, as far as the server facade needs it so far: the
 // group rows and the calls made when the configuration is ready or groups change.
-class CActiveLogicMgr : public QObject
+class CActiveLogicMgr : public QObject, public CSingleton<CActiveLogicMgr>
 {
     Q_OBJECT
+    friend class CSingleton<CActiveLogicMgr>;
 
 public:
-    static CActiveLogicMgr* Instance();
-    static void DestroyInstance();
 
     void StartWork();
     void StopWork();

@@ -13,8 +13,6 @@
 #include <zuduvivo.h>
 
 namespace {
-CPluginCfgMgr* g_instance = nullptr;
-
 const QString kChatroomSuffix = QStringLiteral("@chatroom");
 constexpr int kDefaultEncourageDelay = 5;
 constexpr int kMinLegacyEncourageDelay = 2;
@@ -61,24 +59,6 @@ QStringList WithoutEmpty(const QStringList& list)
     return result;
 }
 } // namespace
-
-CPluginCfgMgr* CPluginCfgMgr::Instance()
-{
-    if (!g_instance)
-        g_instance = new CPluginCfgMgr();
-    return g_instance;
-}
-
-void CPluginCfgMgr::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
-bool CPluginCfgMgr::Exists()
-{
-    return g_instance != nullptr;
-}
 
 CPluginCfgMgr::CPluginCfgMgr(QObject* parent) : QObject(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/singleton.h"
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -10,14 +11,12 @@ class CInviteRoomSet;
 
 // The plugin's settings for the logged-in user. They live on the statistics server as one
 // JSON object; a local file is only an older form read once at start. GUI thread only.
-class CPluginCfgMgr : public QObject
+class CPluginCfgMgr : public QObject, public CSingleton<CPluginCfgMgr>
 {
     Q_OBJECT
+    friend class CSingleton<CPluginCfgMgr>;
 
 public:
-    static CPluginCfgMgr* Instance();
-    static void DestroyInstance();
-    static bool Exists();
 
     // Lifecycle and storage
     void Reset();

@@ -32,7 +32,18 @@ QString CHostLog::LogFilePath()
 
 void CHostLog::Append(Kind kind, const QString& text)
 {
-    const Entry entry{kind, QDateTime::currentDateTime(), text};
+    Record({kind, QDateTime::currentDateTime(), text});
+}
+
+void CHostLog::AppendTip(const QString& text, int tipKind, QWidget* widget)
+{
+    Record({Tip, QDateTime::currentDateTime(), text, tipKind, widget});
+}
+
+void CHostLog::Record(const Entry& entry)
+{
+    const Kind kind = entry.kind;
+    const QString& text = entry.text;
     QMutexLocker locker(&g_logLock);
     g_entries.append(entry);
     while (g_entries.size() > kEntriesKept)

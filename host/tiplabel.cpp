@@ -1,11 +1,35 @@
 #include "tiplabel.h"
 
+#include "zuduvivo.h"
+
 #include <QApplication>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 constexpr int kTipMs = 2500;
+
+// Tips may be asked for from any thread; widgets exist only on the GUI thread.
+void Present(const QString& text, int kind, QWidget* anchor)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (QThread::currentThread() != app->thread()) {
+        QPointer<QWidget> target(anchor);
+        QMetaObject::invokeMethod(app, [text, kind, target]() { CTipLabel::ShowTip(text, kind, target.data()); });
+        return;
+    }
+    CTipLabel::ShowTip(text, kind, anchor);
 }
+
+// Loading the widget library gives the chat service its way to show tips on screen.
+const bool g_presenterInstalled = [] {
+    ZUdUvivo::SetTipPresenter(&Present);
+    return true;
+}();
+} // namespace
 
 CTipLabel::CTipLabel(const QString& text, int kind, QWidget* parent) : QLabel(text, parent)
 {

@@ -2,14 +2,8 @@
 
 #include "hostlog.h"
 #include "qvnsendmsg.h"
-#include "tiplabel.h"
-
-#include <QApplication>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QPointer>
-#include <QThread>
-#include <QWidget>
 
 ZUdUvivo* ZUdUvivo::Instance()
 {
@@ -194,17 +188,30 @@ void ZUdUvivo::LogError(const QString& text)
     CHostLog::Append(CHostLog::Error, text);
 }
 
+namespace {
+QMutex g_presenterLock;
+
+ZUdUvivo::TipPresenter& Presenter()
+{
+    static ZUdUvivo::TipPresenter presenter;
+    return presenter;
+}
+} // namespace
+
+void ZUdUvivo::SetTipPresenter(TipPresenter presenter)
+{
+    QMutexLocker locker(&g_presenterLock);
+    Presenter() = std::move(presenter);
+}
+
 void ZUdUvivo::ShowTipMsg(const QString& text, int kind, QWidget* widget)
 {
-    CHostLog::Append(CHostLog::Tip, text);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        QPointer<QWidget> target(widget);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [text, kind, target]() {
-            CTipLabel::ShowTip(text, kind, target.data());
-        });
-        return;
+    CHostLog::AppendTip(text, kind, widget);
+    TipPresenter presenter;
+    {
+        QMutexLocker locker(&g_presenterLock);
+        presenter = Presenter();
     }
-    CTipLabel::ShowTip(text, kind, widget);
+    if (presenter)
+        presenter(text, kind, widget);
 }

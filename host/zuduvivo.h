@@ -61,6 +61,11 @@ public:
     // (1 information, 2 warning, 3 error).
     void ShowTipMsg(const QString& text, int kind, QWidget* widget);
 
+    // What puts a tip on screen. The host's widget library installs it when it is loaded;
+    // without one (a program with no widgets) tips are only recorded in the log.
+    using TipPresenter = std::function<void(const QString& text, int kind, QWidget* widget)>;
+    static void SetTipPresenter(TipPresenter presenter);
+
 private:
     explicit ZUdUvivo(QObject* parent = nullptr);
     friend class CVnSimulator;

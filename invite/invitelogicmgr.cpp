@@ -5,23 +5,6 @@
 
 #include <zuduvivo.h>
 
-namespace {
-CInviteLogicMgr* g_instance = nullptr;
-}
-
-CInviteLogicMgr* CInviteLogicMgr::Instance()
-{
-    if (!g_instance)
-        g_instance = new CInviteLogicMgr(nullptr);
-    return g_instance;
-}
-
-void CInviteLogicMgr::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 CInviteLogicMgr::CInviteLogicMgr(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CInviteeItem>("CInviteeItem");

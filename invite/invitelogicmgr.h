@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/singleton.h"
 #include "inviteeitem.h"
 
 #include <QList>
@@ -8,13 +9,12 @@
 
 // The invitation statistics manager, as far as the server facade needs it so far: the
 // invitation groups, the encouragement block list and the invitee items of rank answers.
-class CInviteLogicMgr : public QObject
+class CInviteLogicMgr : public QObject, public CSingleton<CInviteLogicMgr>
 {
     Q_OBJECT
+    friend class CSingleton<CInviteLogicMgr>;
 
 public:
-    static CInviteLogicMgr* Instance();
-    static void DestroyInstance();
 
     void Start();
     void Stop();

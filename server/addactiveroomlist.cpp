@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CAddActiveRoomList::CAddActiveRoomList(QObject* parent) : IHttpTask(parent)
+CAddActiveRoomList::CAddActiveRoomList(QString wxid, QStringList rooms)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -18,7 +19,7 @@ QNetworkReply* CAddActiveRoomList::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxids"), QJsonArray::fromStringList(listRoomWxid));
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CAddActiveRoomList::OnReply(QNetworkReply* reply)

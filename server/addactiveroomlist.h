@@ -15,7 +15,7 @@ class CAddActiveRoomList : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CAddActiveRoomList(QObject* parent = nullptr);
+    CAddActiveRoomList(QString wxid, QStringList rooms);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CAddExportTask::CAddExportTask(QObject* parent) : IHttpTask(parent)
+CAddExportTask::CAddExportTask(QString wxid, QHash<QString, QString> params)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), hashParams(std::move(params))
 {
 }
 
@@ -22,7 +23,7 @@ QNetworkReply* CAddExportTask::DoRequest(QNetworkAccessManager* manager)
     const QString groupName = hashParams.value(QStringLiteral("group_name"));
     if (!groupName.isEmpty())
         SetQueryItem(QStringLiteral("group_name"), groupName);
-    return Get(manager, 2);
+    return Get(manager, ServerConstants::kRequestWrite);
 }
 
 void CAddExportTask::OnReply(QNetworkReply* reply)

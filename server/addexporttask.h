@@ -14,7 +14,7 @@ class CAddExportTask : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QString taskId)>;
 
-    explicit CAddExportTask(QObject* parent = nullptr);
+    CAddExportTask(QString wxid, QHash<QString, QString> params);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

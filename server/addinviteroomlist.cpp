@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CAddInviteRoomList::CAddInviteRoomList(QObject* parent) : IHttpTask(parent)
+CAddInviteRoomList::CAddInviteRoomList(QString wxid, QStringList rooms)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -18,7 +19,7 @@ QNetworkReply* CAddInviteRoomList::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxids"), QJsonArray::fromStringList(listRoomWxid));
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CAddInviteRoomList::OnReply(QNetworkReply* reply)

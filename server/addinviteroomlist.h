@@ -15,7 +15,7 @@ class CAddInviteRoomList : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CAddInviteRoomList(QObject* parent = nullptr);
+    CAddInviteRoomList(QString wxid, QStringList rooms);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CClearInviteData::CClearInviteData(QObject* parent) : IHttpTask(parent)
+CClearInviteData::CClearInviteData(QString wxid, QString room)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room))
 {
 }
 
@@ -16,7 +17,7 @@ QNetworkReply* CClearInviteData::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxid"), strRoomWxid);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CClearInviteData::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CClearInviteData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CClearInviteData(QObject* parent = nullptr);
+    CClearInviteData(QString wxid, QString room);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

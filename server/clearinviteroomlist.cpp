@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CClearInviteRoomList::CClearInviteRoomList(QObject* parent) : IHttpTask(parent)
+CClearInviteRoomList::CClearInviteRoomList(QString wxid)
+    : IHttpTask(nullptr), strWxid(std::move(wxid))
 {
 }
 
@@ -15,7 +16,7 @@ QNetworkReply* CClearInviteRoomList::DoRequest(QNetworkAccessManager* manager)
 {
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CClearInviteRoomList::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CClearInviteRoomList : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CClearInviteRoomList(QObject* parent = nullptr);
+    explicit CClearInviteRoomList(QString wxid);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CDeleteActiveRoom::CDeleteActiveRoom(QObject* parent) : IHttpTask(parent)
+CDeleteActiveRoom::CDeleteActiveRoom(QString wxid, QString room)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room))
 {
 }
 
@@ -16,7 +17,7 @@ QNetworkReply* CDeleteActiveRoom::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxid"), strRoomWxid);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CDeleteActiveRoom::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CDeleteActiveRoom : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CDeleteActiveRoom(QObject* parent = nullptr);
+    CDeleteActiveRoom(QString wxid, QString room);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

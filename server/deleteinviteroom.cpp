@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CDeleteInviteRoom::CDeleteInviteRoom(QObject* parent) : IHttpTask(parent)
+CDeleteInviteRoom::CDeleteInviteRoom(QString wxid, QString room)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room))
 {
 }
 
@@ -16,7 +17,7 @@ QNetworkReply* CDeleteInviteRoom::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxid"), strRoomWxid);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CDeleteInviteRoom::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CDeleteInviteRoom : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CDeleteInviteRoom(QObject* parent = nullptr);
+    CDeleteInviteRoom(QString wxid, QString room);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

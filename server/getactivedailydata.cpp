@@ -4,7 +4,16 @@
 
 #include <zuduvivo.h>
 
-CGetActiveDailyData::CGetActiveDailyData(QObject* parent) : IHttpTask(parent)
+CGetActiveDailyData::CGetActiveDailyData(QString wxid, QDate start, QDate end, int sortMode,
+                                         QString groupName, int page, int pageSize)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      dateStart(start),
+      dateEnd(end),
+      iSortMode(sortMode),
+      strGroupName(std::move(groupName)),
+      iPage(page),
+      iPageSize(pageSize)
 {
 }
 
@@ -22,12 +31,12 @@ QNetworkReply* CGetActiveDailyData::DoRequest(QNetworkAccessManager* manager)
         SetQueryItem(QStringLiteral("end_date"), CTaskHelper::DateText(dateEnd));
     }
     SetQueryItem(QStringLiteral("order"),
-                 iSortMode == 2 ? QStringLiteral("group_name-desc") : QStringLiteral("stat_date-asc"));
+                 iSortMode == ServerConstants::kDailyByName ? QStringLiteral("group_name-desc") : QStringLiteral("stat_date-asc"));
     if (!strGroupName.isEmpty())
         SetQueryItem(QStringLiteral("group_name"), strGroupName);
     SetQueryItem(QStringLiteral("page"), QString::number(iPage));
     SetQueryItem(QStringLiteral("pagesize"), QString::number(iPageSize));
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveDailyData::OnReply(QNetworkReply* reply)

@@ -15,7 +15,8 @@ class CGetActiveDailyData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveDailyData(QObject* parent = nullptr);
+    CGetActiveDailyData(QString wxid, QDate start, QDate end, int sortMode, QString groupName, int page,
+                        int pageSize);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

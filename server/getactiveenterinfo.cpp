@@ -4,7 +4,13 @@
 
 #include <zuduvivo.h>
 
-CGetActiveEnterInfo::CGetActiveEnterInfo(QObject* parent) : IHttpTask(parent)
+CGetActiveEnterInfo::CGetActiveEnterInfo(QString wxid, QString room, int rangeType, QDate start, QDate end)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      iRangeType(rangeType),
+      dateStart(start),
+      dateEnd(end)
 {
 }
 
@@ -19,7 +25,7 @@ QNetworkReply* CGetActiveEnterInfo::DoRequest(QNetworkAccessManager* manager)
         SetQueryItem(QStringLiteral("wxid"), strWxid);
     SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
     CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveEnterInfo::OnReply(QNetworkReply* reply)

@@ -15,7 +15,7 @@ class CGetActiveEnterInfo : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveEnterInfo(QObject* parent = nullptr);
+    CGetActiveEnterInfo(QString wxid, QString room, int rangeType, QDate start, QDate end);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

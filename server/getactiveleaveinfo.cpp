@@ -2,7 +2,13 @@
 
 #include "taskhelper.h"
 
-CGetActiveLeaveInfo::CGetActiveLeaveInfo(QObject* parent) : IHttpTask(parent)
+CGetActiveLeaveInfo::CGetActiveLeaveInfo(QString wxid, QString room, int rangeType, QDate start, QDate end)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      iRangeType(rangeType),
+      dateStart(start),
+      dateEnd(end)
 {
 }
 
@@ -17,7 +23,7 @@ QNetworkReply* CGetActiveLeaveInfo::DoRequest(QNetworkAccessManager* manager)
         SetQueryItem(QStringLiteral("wxid"), strWxid);
     SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
     CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveLeaveInfo::OnReply(QNetworkReply* reply)

@@ -15,7 +15,7 @@ class CGetActiveLeaveInfo : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveLeaveInfo(QObject* parent = nullptr);
+    CGetActiveLeaveInfo(QString wxid, QString room, int rangeType, QDate start, QDate end);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,15 @@
 
 #include "taskhelper.h"
 
-CGetActiveMemberData::CGetActiveMemberData(QObject* parent) : IHttpTask(parent)
+CGetActiveMemberData::CGetActiveMemberData(QString wxid, QString room, int rangeType, QDate start, QDate end,
+                                           QString order)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      iRangeType(rangeType),
+      dateStart(start),
+      dateEnd(end),
+      strOrder(std::move(order))
 {
 }
 
@@ -19,7 +27,7 @@ QNetworkReply* CGetActiveMemberData::DoRequest(QNetworkAccessManager* manager)
     CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
     if (!strOrder.isEmpty())
         SetQueryItem(QStringLiteral("order"), strOrder);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveMemberData::OnReply(QNetworkReply* reply)

@@ -15,7 +15,7 @@ class CGetActiveMemberData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveMemberData(QObject* parent = nullptr);
+    CGetActiveMemberData(QString wxid, QString room, int rangeType, QDate start, QDate end, QString order);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

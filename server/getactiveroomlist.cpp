@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CGetActiveRoomList::CGetActiveRoomList(QObject* parent) : IHttpTask(parent)
+CGetActiveRoomList::CGetActiveRoomList(QString wxid)
+    : IHttpTask(nullptr), strWxid(std::move(wxid))
 {
 }
 
@@ -15,7 +16,7 @@ QNetworkReply* CGetActiveRoomList::DoRequest(QNetworkAccessManager* manager)
 {
     if (!strWxid.isEmpty())
         SetQueryItem(QStringLiteral("wxid"), strWxid);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveRoomList::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CGetActiveRoomList : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveRoomList(QObject* parent = nullptr);
+    explicit CGetActiveRoomList(QString wxid);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -4,7 +4,13 @@
 
 #include <zuduvivo.h>
 
-CGetActiveSumData::CGetActiveSumData(QObject* parent) : IHttpTask(parent)
+CGetActiveSumData::CGetActiveSumData(QString wxid, int rangeType, QDate start, QDate end, QString order)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      iRangeType(rangeType),
+      dateStart(start),
+      dateEnd(end),
+      strOrder(std::move(order))
 {
 }
 
@@ -20,7 +26,7 @@ QNetworkReply* CGetActiveSumData::DoRequest(QNetworkAccessManager* manager)
     CTaskHelper::AddRangeItems(*this, iRangeType, dateStart, dateEnd);
     if (!strOrder.isEmpty())
         SetQueryItem(QStringLiteral("order"), strOrder);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetActiveSumData::OnReply(QNetworkReply* reply)

@@ -15,7 +15,7 @@ class CGetActiveSumData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetActiveSumData(QObject* parent = nullptr);
+    CGetActiveSumData(QString wxid, int rangeType, QDate start, QDate end, QString order);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CGetInviteRank::CGetInviteRank(QObject* parent) : IHttpTask(parent)
+CGetInviteRank::CGetInviteRank(QString wxid, QString room, QString order)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), strOrder(std::move(order))
 {
 }
 
@@ -19,7 +20,7 @@ QNetworkReply* CGetInviteRank::DoRequest(QNetworkAccessManager* manager)
         SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
     if (!strOrder.isEmpty())
         SetQueryItem(QStringLiteral("order"), strOrder);
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetInviteRank::OnReply(QNetworkReply* reply)

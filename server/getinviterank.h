@@ -14,7 +14,7 @@ class CGetInviteRank : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CGetInviteRank(QObject* parent = nullptr);
+    CGetInviteRank(QString wxid, QString room, QString order);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

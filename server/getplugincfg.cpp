@@ -14,7 +14,7 @@ QString CGetPluginCfg::ApiPath() const
 QNetworkReply* CGetPluginCfg::DoRequest(QNetworkAccessManager* manager)
 {
     SetQueryItem(QStringLiteral("config_name"), GetKboConfigName());
-    return Get(manager, 1);
+    return Get(manager, ServerConstants::kRequestRead);
 }
 
 void CGetPluginCfg::OnReply(QNetworkReply* reply)

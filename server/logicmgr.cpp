@@ -4,6 +4,7 @@
 #include "config/plugincfgmgr.h"
 #include "invite/inviteeitem.h"
 #include "invite/invitelogicmgr.h"
+#include "plugin/zstatlogging.h"
 #include "statistichttpmgr.h"
 
 #include <QCoreApplication>
@@ -15,29 +16,17 @@
 #include <httptaskstatplugincfg.h>
 #include <zuduvivo.h>
 
-namespace {
-CLogicMgr* g_instance = nullptr;
+using namespace ServerConstants;
 
-constexpr int kTipError = 3;
+namespace {
+// The host's tip kind for the facade's messages.
+constexpr int kTipKind = 1;
 
 QJsonArray DataArray(const QJsonObject& reply)
 {
     return reply.value(QStringLiteral("data")).toArray();
 }
 } // namespace
-
-CLogicMgr* CLogicMgr::Instance()
-{
-    if (!g_instance)
-        g_instance = new CLogicMgr(nullptr);
-    return g_instance;
-}
-
-void CLogicMgr::DestroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 CLogicMgr::CLogicMgr(QObject* parent) : QObject(parent)
 {
@@ -75,7 +64,41 @@ QString CLogicMgr::UserWxid()
 
 void CLogicMgr::LogFailure(const QString& text, const QString& message)
 {
+    qCDebug(lcServer) << "failed:" << text << message;
     ZUdUvivo::LogError(text + QLatin1Char(' ') + message);
+}
+
+template <typename Success>
+auto CLogicMgr::OnAnswer(QString failure, Success onSuccess, std::function<void()> onFailure)
+{
+    QPointer<CLogicMgr> self(this);
+    return [self, failure = std::move(failure), onSuccess = std::move(onSuccess),
+            onFailure = std::move(onFailure)](int code, QString message, auto... rest) {
+        if (!self)
+            return;
+        if (code != 0) {
+            if (onFailure)
+                onFailure();
+            LogFailure(failure, message);
+            return;
+        }
+        onSuccess(std::move(rest)...);
+    };
+}
+
+auto CLogicMgr::OnFailureLog(QString failure)
+{
+    return [failure = std::move(failure)](int code, QString message, auto...) {
+        if (code != 0)
+            LogFailure(failure, message);
+    };
+}
+
+std::function<void()> CLogicMgr::TipIf(bool show, const QString& text)
+{
+    if (!show)
+        return {};
+    return [text]() { ZUdUvivo::Instance()->ShowTipMsg(text, kTipKind, nullptr); };
 }
 
 bool CLogicMgr::PassToOwnThread(std::function<void()> call)
@@ -115,7 +138,7 @@ void CLogicMgr::PushPluginCfg(const QJsonObject& cfg, std::function<void(int, QS
         self->m_cfgOverlapped = false;
         self->PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [](int code, QString message) {
             if (code != 0)
-                LogFailure(QStringLiteral("设置模块功能参数时失败，请检查网络"), message);
+                LogFailure(Failure::SetCfg(), message);
         });
     });
 }
@@ -126,10 +149,10 @@ void CLogicMgr::SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldVal
     PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [self, bRestore, oldValues](int code, QString message) {
         if (code == 0 || !self)
             return;
-        const QString text = QStringLiteral("设置模块功能参数时失败，请检查网络");
+        const QString text = Failure::SetCfg();
         if (bRestore) {
             CPluginCfgMgr::Instance()->ApplyChangeSet(oldValues);
-            ZUdUvivo::Instance()->ShowTipMsg(text, kTipError, nullptr);
+            ZUdUvivo::Instance()->ShowTipMsg(text, kTipKind, nullptr);
         }
         LogFailure(text, message);
         emit self->sgnSetPluginCfgFailed();
@@ -138,34 +161,20 @@ void CLogicMgr::SetPluginCfg(bool bRestore, const QMap<QString, QString>& oldVal
 
 void CLogicMgr::UploadPluginCfg()
 {
-    QPointer<CLogicMgr> self(this);
-    PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), [self](int code, QString message) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：上传模块功能参数时失败，请检查网络"), message);
-            return;
-        }
+    PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), OnAnswer(Failure::UploadCfg(), [this]() {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         cfg->MoveCfgFileToLocal();
         CInviteLogicMgr::Instance()->Reload();
         CActiveLogicMgr::Instance()->OnConfigReady();
-        self->AddKboInviteRoomList(cfg->InviteRoomList(), false);
-        self->StartActiveHistoryUpload();
-        self->StartInviteHistoryUpload();
-    });
+        AddKboInviteRoomList(cfg->InviteRoomList(), false);
+        StartActiveHistoryUpload();
+        StartInviteHistoryUpload();
+    }));
 }
 
 void CLogicMgr::DownloadPluginCfg()
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->GetPluginCfg([self](int code, QString message, QJsonObject reply) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：获取模块功能参数时失败，请检查网络"), message);
-            return;
-        }
+    CStatisticHttpMgr::Instance()->GetPluginCfg(OnAnswer(Failure::DownloadCfg(), [this](QJsonObject reply) {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
         if (!data.isEmpty())
@@ -173,8 +182,8 @@ void CLogicMgr::DownloadPluginCfg()
         else
             cfg->ResetForNewUser();
         CInviteLogicMgr::Instance()->Reload();
-        self->DownloadAcviteRoomList();
-    });
+        DownloadAcviteRoomList();
+    }));
 }
 
 void CLogicMgr::SyncPluginCfg()
@@ -199,92 +208,60 @@ void CLogicMgr::ResetPluginCfg()
 
 void CLogicMgr::DownloadAcviteRoomList()
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->GetActiveRoomList(UserWxid(), [self](int code, QString message,
-                                                                        QJsonObject reply) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("获取群统计的群列表时失败，请检查网络"), message);
-            return;
-        }
-        QStringList rooms;
-        const QJsonArray data = DataArray(reply);
-        for (const QJsonValue& value : data) {
-            const QString room = value.toObject().value(QStringLiteral("group_wxid")).toString();
-            if (!rooms.contains(room))
-                rooms.append(room);
-        }
-        CPluginCfgMgr::Instance()->SetActiveRoomList(rooms);
-        self->SetKboActiveMemberCount(rooms);
-    });
+    CStatisticHttpMgr::Instance()->GetActiveRoomList(
+        UserWxid(), OnAnswer(Failure::ActiveRoomList(), [this](QJsonObject reply) {
+            QStringList rooms;
+            const QJsonArray data = DataArray(reply);
+            for (const QJsonValue& value : data) {
+                const QString room = value.toObject().value(QStringLiteral("group_wxid")).toString();
+                if (!rooms.contains(room))
+                    rooms.append(room);
+            }
+            CPluginCfgMgr::Instance()->SetActiveRoomList(rooms);
+            SetKboActiveMemberCount(rooms);
+        }));
 }
 
 void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCount, bool bShowTip)
 {
     if (rooms.isEmpty())
         return;
-    QPointer<CLogicMgr> self(this);
+    const QString failure = Failure::AddActiveRooms();
     CStatisticHttpMgr::Instance()->AddActiveRoomList(
-        UserWxid(), rooms, [self, rooms, bSetMemberCount, bShowTip](int code, QString message) {
-            if (!self)
-                return;
-            if (code != 0) {
-                const QString text = QStringLiteral("增加活跃统计的群列表时失败，请检查网络");
-                if (bShowTip)
-                    ZUdUvivo::Instance()->ShowTipMsg(text, kTipError, nullptr);
-                LogFailure(text, message);
-                return;
-            }
+        UserWxid(), rooms, OnAnswer(failure, [this, rooms, bSetMemberCount]() {
             CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
             const int before = cfg->ActiveRoomCount();
             cfg->AddActiveRooms(rooms);
-            self->SetPluginCfg(false, QMap<QString, QString>());
+            SetPluginCfg(false, QMap<QString, QString>());
             CActiveLogicMgr::Instance()->AddRooms(rooms);
-            emit self->sgnKboActiveRoomListAdded(rooms, before);
+            emit sgnKboActiveRoomListAdded(rooms, before);
             if (bSetMemberCount)
-                self->SetKboActiveMemberCount(rooms);
-        });
+                SetKboActiveMemberCount(rooms);
+        }, TipIf(bShowTip, failure)));
 }
 
 void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
 {
     if (rooms.isEmpty())
         return;
-    QPointer<CLogicMgr> self(this);
+    const QString failure = Failure::AddInviteRooms();
     CStatisticHttpMgr::Instance()->AddInviteRoomList(
-        UserWxid(), rooms, [self, rooms, bShowTip](int code, QString message) {
-            if (!self)
-                return;
-            if (code != 0) {
-                const QString text = QStringLiteral("增加邀请统计的群列表时失败，请检查网络");
-                if (bShowTip)
-                    ZUdUvivo::Instance()->ShowTipMsg(text, kTipError, nullptr);
-                LogFailure(text, message);
-                return;
-            }
+        UserWxid(), rooms, OnAnswer(failure, [this, rooms]() {
             CPluginCfgMgr::Instance()->AddMissingInviteRooms(rooms);
-            self->SetPluginCfg(false, QMap<QString, QString>());
+            SetPluginCfg(false, QMap<QString, QString>());
             CInviteLogicMgr::Instance()->AddRooms(rooms);
-            emit self->sgnKboInviteRoomListAdded(rooms);
-        });
+            emit sgnKboInviteRoomListAdded(rooms);
+        }, TipIf(bShowTip, failure)));
 }
 
 void CLogicMgr::DelKboActiveRoom(const QString& room)
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->DeleteActiveRoom(UserWxid(), room, [self, room](int code, QString message) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：删除活跃统计的单个群时失败，请检查网络"), message);
-            return;
-        }
+    CStatisticHttpMgr::Instance()->DeleteActiveRoom(UserWxid(), room, OnAnswer(Failure::DelActiveRoom(), [this, room]() {
         CPluginCfgMgr::Instance()->RemoveActiveRoom(room);
-        self->SetPluginCfg(false, QMap<QString, QString>());
+        SetPluginCfg(false, QMap<QString, QString>());
         CActiveLogicMgr::Instance()->RemoveRoom(room);
-        emit self->sgnKboActiveRoomDeleted(room);
-    });
+        emit sgnKboActiveRoomDeleted(room);
+    }));
 }
 
 void CLogicMgr::DelKboActiveRooms(const QStringList& rooms)
@@ -295,47 +272,24 @@ void CLogicMgr::DelKboActiveRooms(const QStringList& rooms)
 
 void CLogicMgr::DelKboInviteRoom(const QString& room)
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->DeleteInviteRoom(UserWxid(), room, [self, room](int code, QString message) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：删除邀请统计的单个群时失败，请检查网络"), message);
-            return;
-        }
+    CStatisticHttpMgr::Instance()->DeleteInviteRoom(UserWxid(), room, OnAnswer(Failure::DelInviteRoom(), [this, room]() {
         CPluginCfgMgr::Instance()->RemoveInviteRoom(room);
-        self->SetPluginCfg(false, QMap<QString, QString>());
+        SetPluginCfg(false, QMap<QString, QString>());
         CInviteLogicMgr::Instance()->RemoveRoom(room);
-        emit self->sgnKboInviteRoomDeleted(room);
-    });
+        emit sgnKboInviteRoomDeleted(room);
+    }));
 }
 
 void CLogicMgr::ClearKboInviteRoomList()
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->ClearInviteRoomList(UserWxid(), [self](int code, QString message) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：清空邀请统计的邀请历史数据时失败，请检查网络"), message);
-            return;
-        }
-        emit self->sgnKboInviteRoomListCleared();
-    });
+    CStatisticHttpMgr::Instance()->ClearInviteRoomList(
+        UserWxid(), OnAnswer(Failure::ClearInvite(), [this]() { emit sgnKboInviteRoomListCleared(); }));
 }
 
 void CLogicMgr::ClearKboInviteData(const QString& room)
 {
-    QPointer<CLogicMgr> self(this);
-    CStatisticHttpMgr::Instance()->ClearInviteData(UserWxid(), room, [self, room](int code, QString message) {
-        if (!self)
-            return;
-        if (code != 0) {
-            LogFailure(QStringLiteral("群统计：清空邀请统计的邀请历史数据时失败，请检查网络"), message);
-            return;
-        }
-        emit self->sgnKboInviteDataCleared(room);
-    });
+    CStatisticHttpMgr::Instance()->ClearInviteData(
+        UserWxid(), room, OnAnswer(Failure::ClearInvite(), [this, room]() { emit sgnKboInviteDataCleared(room); }));
 }
 
 // Reports of events ---------------------------------------------------------------------
@@ -344,10 +298,7 @@ void CLogicMgr::SetKboActiveMemberCount(const QStringList& rooms)
 {
     if (rooms.isEmpty())
         return;
-    CStatisticHttpMgr::Instance()->SetActiveMemberCount(UserWxid(), rooms, [](int code, QString message, QJsonObject) {
-        if (code != 0)
-            LogFailure(QStringLiteral("群统计：设置活跃统计的群成员数量时失败，请检查网络"), message);
-    });
+    CStatisticHttpMgr::Instance()->SetActiveMemberCount(UserWxid(), rooms, OnFailureLog(Failure::MemberCount()));
 }
 
 void CLogicMgr::SetKboActiveEnterRoom(const QString& room, const QString& inviter, const QString& member)
@@ -356,11 +307,8 @@ void CLogicMgr::SetKboActiveEnterRoom(const QString& room, const QString& invite
         return;
     if (PassToOwnThread([this, room, inviter, member]() { SetKboActiveEnterRoom(room, inviter, member); }))
         return;
-    CStatisticHttpMgr::Instance()->SetActiveEnterRoom(
-        UserWxid(), room, inviter, member, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：设置活跃统计的邀请信息时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->SetActiveEnterRoom(UserWxid(), room, inviter, member,
+                                                      OnFailureLog(Failure::ActiveEnter()));
 }
 
 void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member)
@@ -369,11 +317,8 @@ void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& invite
         return;
     if (PassToOwnThread([this, room, inviter, member]() { SetKboInviteEnterRoom(room, inviter, member); }))
         return;
-    CStatisticHttpMgr::Instance()->SetInviteEnterRoom(
-        UserWxid(), room, inviter, member, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：设置邀请统计的邀请信息时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->SetInviteEnterRoom(UserWxid(), room, inviter, member,
+                                                      OnFailureLog(Failure::InviteEnter()));
 }
 
 void CLogicMgr::SetActiveLeaveRoom(const QString& room, const QString& member)
@@ -383,11 +328,8 @@ void CLogicMgr::SetActiveLeaveRoom(const QString& room, const QString& member)
     if (PassToOwnThread([this, room, member]() { SetActiveLeaveRoom(room, member); }))
         return;
     const QString name = ZUdUvivo::Instance()->NickName(member, room);
-    CStatisticHttpMgr::Instance()->SetActiveLeaveRoom(
-        UserWxid(), room, member, name, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：设置活跃统计的群成员退群时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->SetActiveLeaveRoom(UserWxid(), room, member, name,
+                                                      OnFailureLog(Failure::ActiveLeave()));
 }
 
 void CLogicMgr::SetActiveLeaveRooms(const QString& room, const QStringList& members)
@@ -400,10 +342,7 @@ void CLogicMgr::SetActiveLeaveRooms(const QString& room, const QStringList& memb
 
 void CLogicMgr::OnActiveMemberMsgSending(QDate dateMsg, QList<CLocalMemberMsgInfo> listDatas)
 {
-    CStatisticHttpMgr::Instance()->SetActiveMsgInfo(UserWxid(), dateMsg, listDatas, [](int code, QString message) {
-        if (code != 0)
-            LogFailure(QStringLiteral("群统计：上报邀请统计的成员发言数量时失败，请检查网络"), message);
-    });
+    CStatisticHttpMgr::Instance()->SetActiveMsgInfo(UserWxid(), dateMsg, listDatas, OnFailureLog(Failure::MemberMsg()));
 }
 
 void CLogicMgr::OnActiveRoomsAdding(QStringList listRooms)
@@ -415,15 +354,8 @@ void CLogicMgr::OnActiveRoomsAdding(QStringList listRooms)
 
 void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDate& end, const QString& order)
 {
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetActiveSumData(
-        UserWxid(), type, start, end, order, [self](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取群统计的群汇总数据时失败，请检查网络"), message);
-                return;
-            }
+        UserWxid(), type, start, end, order, OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
             const QSet<QString> mine = ZUdUvivo::Instance()->GetAllRoomIdSet();
             const QStringList cfg = CPluginCfgMgr::Instance()->ActiveRoomList();
             QList<CActiveRoomSum> rows;
@@ -444,45 +376,31 @@ void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDa
                 rows.append(row);
                 kept.insert(room);
             }
-            emit self->sgnKboActiveRoomSumQueryed(rows);
-        });
+            emit sgnKboActiveRoomSumQueryed(rows);
+        }));
 }
 
 void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end, int sortMode,
                                            const QString& groupName, int page, int pageSize)
 {
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetActiveDailyData(
         UserWxid(), start, end, sortMode, groupName, page, pageSize,
-        [self](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取群统计的群分日数据时失败，请检查网络"), message);
-                return;
-            }
+        OnAnswer(Failure::RoomDaily(), [this](QJsonObject reply) {
             QList<CActiveDailySum> rows;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
                 rows.append(CActiveDailySum::fromJson(value.toObject()));
             const QJsonObject pager = reply.value(QStringLiteral("pager")).toObject();
-            emit self->sgnKboActiveRoomDailyQueryed(rows, pager.value(QStringLiteral("page")).toInt(),
-                                                    pager.value(QStringLiteral("numPages")).toInt());
-        });
+            emit sgnKboActiveRoomDailyQueryed(rows, pager.value(QStringLiteral("page")).toInt(),
+                                              pager.value(QStringLiteral("numPages")).toInt());
+        }));
 }
 
 void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDate& start, const QDate& end,
                                         const QString& order)
 {
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetActiveMemberData(
-        UserWxid(), room, type, start, end, order, [self, room](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取群统计的群成员数据时失败，请检查网络"), message);
-                return;
-            }
+        UserWxid(), room, type, start, end, order, OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
             // The member list keeps the host's order, so rows without figures come out stable.
             const QStringList members = ZUdUvivo::Instance()->RoomInfo(room).MemberList();
             const QSet<QString> memberSet(members.begin(), members.end());
@@ -504,83 +422,63 @@ void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDa
                 rows.append(row);
                 kept.insert(member);
             }
-            emit self->sgnKboActiveMemberSumQueryed(rows);
-        });
+            emit sgnKboActiveMemberSumQueryed(rows);
+        }));
 }
 
 void CLogicMgr::QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt)
 {
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetActiveEnterInfo(
-        UserWxid(), room, type, start, end, [self, room, pnt](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取群统计的入群数据时失败，请检查网络"), message);
-                return;
-            }
+        UserWxid(), room, type, start, end, OnAnswer(Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
             QSet<QString> members;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
                 members.insert(value.toObject().value(QStringLiteral("member_wxid")).toString());
-            emit self->sgnKboActiveEnterQueryed(room, members, pnt);
-        });
+            emit sgnKboActiveEnterQueryed(room, members, pnt);
+        }));
 }
 
 void CLogicMgr::QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt)
 {
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetActiveLeaveInfo(
-        UserWxid(), room, type, start, end, [self, room, pnt](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取群统计的退群数据时失败，请检查网络"), message);
-                return;
-            }
+        UserWxid(), room, type, start, end, OnAnswer(Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
             QList<CActiveLeaveMemberInfo> rows;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
                 rows.append(CActiveLeaveMemberInfo::fromJson(value.toObject(), room));
-            emit self->sgnKboActiveLeaveQueryed(room, rows, pnt);
-        });
+            emit sgnKboActiveLeaveQueryed(room, rows, pnt);
+        }));
 }
 
 void CLogicMgr::GetKboActiveEnterAllDatas(const QString& room, const QPoint& pnt)
 {
-    QueryEnter(room, 1, QDate(), QDate(), pnt);
+    QueryEnter(room, kRangeAll, QDate(), QDate(), pnt);
 }
 
 void CLogicMgr::GetKboActiveEnterRangeDatas(const QString& room, const QDate& start, const QDate& end,
                                             const QPoint& pnt)
 {
-    QueryEnter(room, 2, start, end, pnt);
+    QueryEnter(room, kRangeDate, start, end, pnt);
 }
 
 void CLogicMgr::GetKboActiveLeaveAllDatas(const QString& room, const QPoint& pnt)
 {
-    QueryLeave(room, 1, QDate(), QDate(), pnt);
+    QueryLeave(room, kRangeAll, QDate(), QDate(), pnt);
 }
 
 void CLogicMgr::GetKboActiveLeaveRangeDatas(const QString& room, const QDate& start, const QDate& end,
                                             const QPoint& pnt)
 {
-    QueryLeave(room, 2, start, end, pnt);
+    QueryLeave(room, kRangeDate, start, end, pnt);
 }
 
 void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI)
 {
     if (PassToOwnThread([this, room, member, bIsFromUI]() { GetKboInviteRank(room, member, bIsFromUI); }))
         return;
-    QPointer<CLogicMgr> self(this);
     CStatisticHttpMgr::Instance()->GetInviteRank(
-        UserWxid(), room, QString(), [self, room, member, bIsFromUI](int code, QString message, QJsonObject reply) {
-            if (!self)
-                return;
-            if (code != 0) {
-                LogFailure(QStringLiteral("获取邀请统计的邀请排名数据时失败，请检查网络"), message);
-                return;
-            }
+        UserWxid(), room, QString(),
+        OnAnswer(Failure::InviteRank(), [this, room, member, bIsFromUI](QJsonObject reply) {
             QList<InviteResult> results;
             QList<CInviteeItem> items;
             const QJsonArray data = DataArray(reply);
@@ -618,8 +516,8 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
                 results = merged;
             }
             InviteResult::SortByRank(results);
-            emit self->sgnKboInviteResultQueryed(room, member, bIsFromUI, results);
-        });
+            emit sgnKboInviteResultQueryed(room, member, bIsFromUI, results);
+        }));
 }
 
 // Current groups ------------------------------------------------------------------------
@@ -670,65 +568,44 @@ void CLogicMgr::StartInviteHistoryUpload()
 
 void CLogicMgr::OnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveRoomDailyData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("同步群统计的历史群每日汇总数据时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadActiveRoomDailyData(UserWxid(), strRoomWxid, listDatas,
+                                                             OnFailureLog(Failure::HistoryRoomDaily()));
 }
 
 void CLogicMgr::OnMemberDailysUploading(QString strRoomWxid, QString strMemberWxid,
                                         CLocalMemberDailyList memberDatas)
 {
     Q_UNUSED(strMemberWxid)
-    CStatisticHttpMgr::Instance()->UploadActiveMemberDailyData(
-        UserWxid(), strRoomWxid, memberDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("同步群统计的历史群成员每日汇总数据时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadActiveMemberDailyData(UserWxid(), strRoomWxid, memberDatas,
+                                                               OnFailureLog(Failure::HistoryMemberDaily()));
 }
 
 void CLogicMgr::OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveLeaveData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：同步邀请统计的历史邀请详情时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadActiveLeaveData(UserWxid(), strRoomWxid, listDatas,
+                                                         OnFailureLog(Failure::HistoryLeave()));
 }
 
 void CLogicMgr::OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveEnterData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("同步群统计的历史进群详情时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadActiveEnterData(UserWxid(), strRoomWxid, listDatas,
+                                                         OnFailureLog(Failure::HistoryEnter()));
 }
 
 void CLogicMgr::OnInviteRelationUploading(QString strRoomWxid, QList<CLocalInviteRelation> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteRelationData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：同步邀请统计的历史邀请关系时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadInviteRelationData(UserWxid(), strRoomWxid, listDatas,
+                                                            OnFailureLog(Failure::HistoryInviteRelation()));
 }
 
 void CLogicMgr::OnInviteDetailUploading(QString strRoomWxid, QList<CLocalInviteDetail> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteDetailData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：同步邀请统计的历史邀请详情时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadInviteDetailData(UserWxid(), strRoomWxid, listDatas,
+                                                          OnFailureLog(Failure::HistoryInviteDetail()));
 }
 
 void CLogicMgr::OnInviteSumUploading(QString strRoomWxid, QList<CLocalInviteSum> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteSumData(
-        UserWxid(), strRoomWxid, listDatas, [](int code, QString message, QJsonObject) {
-            if (code != 0)
-                LogFailure(QStringLiteral("群统计：同步邀请统计的历史邀请汇总数据时失败，请检查网络"), message);
-        });
+    CStatisticHttpMgr::Instance()->UploadInviteSumData(UserWxid(), strRoomWxid, listDatas,
+                                                       OnFailureLog(Failure::HistoryInviteSum()));
 }

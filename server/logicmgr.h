@@ -13,6 +13,8 @@
 #include "localmemberdailylist.h"
 #include "localmembermsginfo.h"
 #include "localroomdaily.h"
+#include "plugin/singleton.h"
+#include "serverconstants.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -28,13 +30,12 @@
 // The one object through which the plugin talks to the statistics server. Each operation
 // fills in the user's wxid, issues its request and announces the answer as a signal.
 // GUI thread; calls from other threads are passed on to it.
-class CLogicMgr : public QObject
+class CLogicMgr : public QObject, public CSingleton<CLogicMgr>
 {
     Q_OBJECT
+    friend class CSingleton<CLogicMgr>;
 
 public:
-    static CLogicMgr* Instance();
-    static void DestroyInstance();
 
     // Settings synchronisation at start, and the reset at stop.
     void StartWork();
@@ -56,8 +57,8 @@ public:
     void DelKboInviteRoom(const QString& room);
     void ClearKboInviteRoomList();
     void ClearKboInviteData(const QString& room);
-    int GetActiveRoomLimit() const { return kRoomLimit; }
-    int GetInviteRoomLimit() const { return kRoomLimit; }
+    int GetActiveRoomLimit() const { return ServerConstants::kRoomLimit; }
+    int GetInviteRoomLimit() const { return ServerConstants::kRoomLimit; }
 
     // Reports of events
     void SetKboActiveMemberCount(const QStringList& rooms);
@@ -90,8 +91,6 @@ public:
     // History upload of older local files.
     void StartActiveHistoryUpload();
     void StartInviteHistoryUpload();
-
-    static constexpr int kRoomLimit = 300;
 
 signals:
     void sgnKboActiveRoomListAdded(QStringList listRoomWxid, int iBeforeRoomCount);
@@ -129,6 +128,16 @@ private:
     static QString UserWxid();
     // Logs a failure: the operation's text, a space and the server's message.
     static void LogFailure(const QString& text, const QString& message);
+    // The one way an answer is handled: an answer that arrives after the facade is gone is
+    // dropped; a failure runs onFailure (when set), is logged as the operation's text and the
+    // server's message, and ends there. Only a success reaches onSuccess, which gets the
+    // callback's values after the message (the reply, where the task has one).
+    template <typename Success>
+    auto OnAnswer(QString failure, Success onSuccess, std::function<void()> onFailure = {});
+    // Reports whose success needs nothing: a failure is only logged.
+    static auto OnFailureLog(QString failure);
+    // Shows the failure text as a tip when asked to.
+    static std::function<void()> TipIf(bool show, const QString& text);
     // True when the call came from another thread and was passed on to ours.
     bool PassToOwnThread(std::function<void()> call);
     // Two settings uploads in flight together may reach the server in either order. Once

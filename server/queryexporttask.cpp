@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CQueryExportTask::CQueryExportTask(QObject* parent) : IHttpTask(parent)
+CQueryExportTask::CQueryExportTask(QString taskId)
+    : IHttpTask(nullptr), strTaskId(std::move(taskId))
 {
 }
 
@@ -14,7 +15,7 @@ QString CQueryExportTask::ApiPath() const
 QNetworkReply* CQueryExportTask::DoRequest(QNetworkAccessManager* manager)
 {
     SetQueryItem(QStringLiteral("task_id"), strTaskId);
-    return Get(manager, 2);
+    return Get(manager, ServerConstants::kRequestWrite);
 }
 
 void CQueryExportTask::OnReply(QNetworkReply* reply)

@@ -13,7 +13,7 @@ class CQueryExportTask : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, int status, int percent, QString filePath)>;
 
-    explicit CQueryExportTask(QObject* parent = nullptr);
+    explicit CQueryExportTask(QString taskId);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,12 @@
 
 #include "taskhelper.h"
 
-CSetActiveEnterRoom::CSetActiveEnterRoom(QObject* parent) : IHttpTask(parent)
+CSetActiveEnterRoom::CSetActiveEnterRoom(QString wxid, QString room, QString inviter, QString member)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      strInviterWxid(std::move(inviter)),
+      strMemberWxid(std::move(member))
 {
 }
 
@@ -19,7 +24,7 @@ QNetworkReply* CSetActiveEnterRoom::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("member_wxid"), strMemberWxid);
     body.insert(QStringLiteral("invite_wxid"), strInviterWxid);
     body.insert(QStringLiteral("source"), QStringLiteral("group"));
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CSetActiveEnterRoom::OnReply(QNetworkReply* reply)

@@ -14,7 +14,7 @@ class CSetActiveEnterRoom : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CSetActiveEnterRoom(QObject* parent = nullptr);
+    CSetActiveEnterRoom(QString wxid, QString room, QString inviter, QString member);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

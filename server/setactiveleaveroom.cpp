@@ -2,7 +2,12 @@
 
 #include "taskhelper.h"
 
-CSetActiveLeaveRoom::CSetActiveLeaveRoom(QObject* parent) : IHttpTask(parent)
+CSetActiveLeaveRoom::CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      strMemberWxid(std::move(member)),
+      strMemberName(std::move(memberName))
 {
 }
 
@@ -18,7 +23,7 @@ QNetworkReply* CSetActiveLeaveRoom::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("group_wxid"), strRoomWxid);
     body.insert(QStringLiteral("member_wxid"), strMemberWxid);
     body.insert(QStringLiteral("member_name"), strMemberName);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CSetActiveLeaveRoom::OnReply(QNetworkReply* reply)

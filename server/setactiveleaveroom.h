@@ -14,7 +14,7 @@ class CSetActiveLeaveRoom : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CSetActiveLeaveRoom(QObject* parent = nullptr);
+    CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

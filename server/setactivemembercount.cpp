@@ -5,7 +5,8 @@
 #include <QJsonArray>
 #include <zuduvivo.h>
 
-CSetActiveMemberCount::CSetActiveMemberCount(QObject* parent) : IHttpTask(parent)
+CSetActiveMemberCount::CSetActiveMemberCount(QString wxid, QStringList rooms)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -30,7 +31,7 @@ QNetworkReply* CSetActiveMemberCount::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("data"), data);
     const QString text = CTaskHelper::CompactText(body);
     ZUdUvivo::LogInfo(QStringLiteral("上报活跃统计的群成员数量 path:%1 data:%2").arg(ApiPath(), text));
-    return Post(manager, text, 2);
+    return Post(manager, text, ServerConstants::kRequestWrite);
 }
 
 void CSetActiveMemberCount::OnReply(QNetworkReply* reply)

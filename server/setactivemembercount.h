@@ -15,7 +15,7 @@ class CSetActiveMemberCount : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CSetActiveMemberCount(QObject* parent = nullptr);
+    CSetActiveMemberCount(QString wxid, QStringList rooms);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CSetActiveMsgInfo::CSetActiveMsgInfo(QObject* parent) : IHttpTask(parent)
+CSetActiveMsgInfo::CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), dateMsg(date), listDatas(std::move(datas))
 {
 }
 
@@ -22,7 +23,7 @@ QNetworkReply* CSetActiveMsgInfo::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("date"), CTaskHelper::DateText(dateMsg));
     body.insert(QStringLiteral("data"), data);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CSetActiveMsgInfo::OnReply(QNetworkReply* reply)

@@ -18,7 +18,7 @@ class CSetActiveMsgInfo : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CSetActiveMsgInfo(QObject* parent = nullptr);
+    CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -14,7 +14,7 @@ class CSetInviteEnterRoom : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CSetInviteEnterRoom(QObject* parent = nullptr);
+    CSetInviteEnterRoom(QString wxid, QString room, QString inviter, QString member);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -2,7 +2,8 @@
 
 #include "taskhelper.h"
 
-CSetPluginCfg::CSetPluginCfg(QObject* parent) : IHttpTask(parent)
+CSetPluginCfg::CSetPluginCfg(QJsonObject cfg)
+    : IHttpTask(nullptr), jsonCfg(std::move(cfg))
 {
 }
 
@@ -16,7 +17,7 @@ QNetworkReply* CSetPluginCfg::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("config_name"), GetKboConfigName());
     body.insert(QStringLiteral("config_value"), jsonCfg);
-    return Post(manager, CTaskHelper::CompactText(body), 2);
+    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
 void CSetPluginCfg::OnReply(QNetworkReply* reply)

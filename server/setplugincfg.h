@@ -14,7 +14,7 @@ class CSetPluginCfg : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message)>;
 
-    explicit CSetPluginCfg(QObject* parent = nullptr);
+    explicit CSetPluginCfg(QJsonObject cfg);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -1,39 +1,36 @@
 #include "statistichttpmgr.h"
 
+#include "plugin/zstatlogging.h"
+
 #include <pluginid.h>
 
 namespace {
-CStatisticHttpMgr* g_instance = nullptr;
-
 // The configuration tasks are stored under this plugin's name.
 template <typename Task>
-Task* ConfigTask()
+Task* ForThisPlugin(Task* task)
 {
-    auto* task = new Task(nullptr);
     task->SetPluginId(CPluginId::ZIRiviRevorurur());
     return task;
 }
 } // namespace
 
-CStatisticHttpMgr* CStatisticHttpMgr::Instance()
-{
-    if (!g_instance)
-        g_instance = new CStatisticHttpMgr(nullptr);
-    return g_instance;
-}
-
 CStatisticHttpMgr::CStatisticHttpMgr(QObject* parent) : CHttpMgr(parent)
 {
+}
+
+template <typename Task>
+void CStatisticHttpMgr::Issue(Task* task, typename Task::Callback callback)
+{
+    qCDebug(lcServer) << "issuing" << task->ApiPath();
+    task->callback = std::move(callback);
+    AddTask(task);
 }
 
 void CStatisticHttpMgr::GetActiveRoomList(const QString& wxid, CGetActiveRoomList::Callback callback)
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CGetActiveRoomList(nullptr);
-    task->strWxid = wxid;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveRoomList(wxid), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetActiveSumData(const QString& wxid, int rangeType, const QDate& start, const QDate& end,
@@ -41,14 +38,7 @@ void CStatisticHttpMgr::GetActiveSumData(const QString& wxid, int rangeType, con
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CGetActiveSumData(nullptr);
-    task->strWxid = wxid;
-    task->iRangeType = rangeType;
-    task->dateStart = start;
-    task->dateEnd = end;
-    task->strOrder = order;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveSumData(wxid, rangeType, start, end, order), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetActiveDailyData(const QString& wxid, const QDate& start, const QDate& end, int sortMode,
@@ -57,16 +47,7 @@ void CStatisticHttpMgr::GetActiveDailyData(const QString& wxid, const QDate& sta
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CGetActiveDailyData(nullptr);
-    task->strWxid = wxid;
-    task->dateStart = start;
-    task->dateEnd = end;
-    task->iSortMode = sortMode;
-    task->strGroupName = groupName;
-    task->iPage = page;
-    task->iPageSize = pageSize;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveDailyData(wxid, start, end, sortMode, groupName, page, pageSize), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetActiveMemberData(const QString& wxid, const QString& room, int rangeType,
@@ -75,15 +56,7 @@ void CStatisticHttpMgr::GetActiveMemberData(const QString& wxid, const QString& 
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CGetActiveMemberData(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->iRangeType = rangeType;
-    task->dateStart = start;
-    task->dateEnd = end;
-    task->strOrder = order;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveMemberData(wxid, room, rangeType, start, end, order), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetActiveEnterInfo(const QString& wxid, const QString& room, int rangeType,
@@ -91,14 +64,7 @@ void CStatisticHttpMgr::GetActiveEnterInfo(const QString& wxid, const QString& r
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CGetActiveEnterInfo(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->iRangeType = rangeType;
-    task->dateStart = start;
-    task->dateEnd = end;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveEnterInfo(wxid, room, rangeType, start, end), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetActiveLeaveInfo(const QString& wxid, const QString& room, int rangeType,
@@ -106,14 +72,7 @@ void CStatisticHttpMgr::GetActiveLeaveInfo(const QString& wxid, const QString& r
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CGetActiveLeaveInfo(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->iRangeType = rangeType;
-    task->dateStart = start;
-    task->dateEnd = end;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetActiveLeaveInfo(wxid, room, rangeType, start, end), std::move(callback));
 }
 
 void CStatisticHttpMgr::AddActiveRoomList(const QString& wxid, const QStringList& rooms,
@@ -121,22 +80,14 @@ void CStatisticHttpMgr::AddActiveRoomList(const QString& wxid, const QStringList
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
-    auto* task = new CAddActiveRoomList(nullptr);
-    task->strWxid = wxid;
-    task->listRoomWxid = rooms;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CAddActiveRoomList(wxid, rooms), std::move(callback));
 }
 
 void CStatisticHttpMgr::DeleteActiveRoom(const QString& wxid, const QString& room, CDeleteActiveRoom::Callback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CDeleteActiveRoom(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CDeleteActiveRoom(wxid, room), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetActiveMemberCount(const QString& wxid, const QStringList& rooms,
@@ -144,11 +95,7 @@ void CStatisticHttpMgr::SetActiveMemberCount(const QString& wxid, const QStringL
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
-    auto* task = new CSetActiveMemberCount(nullptr);
-    task->strWxid = wxid;
-    task->listRoomWxid = rooms;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CSetActiveMemberCount(wxid, rooms), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetActiveEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
@@ -156,13 +103,7 @@ void CStatisticHttpMgr::SetActiveEnterRoom(const QString& wxid, const QString& r
 {
     if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
-    auto* task = new CSetActiveEnterRoom(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->strInviterWxid = inviter;
-    task->strMemberWxid = member;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CSetActiveEnterRoom(wxid, room, inviter, member), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetActiveLeaveRoom(const QString& wxid, const QString& room, const QString& member,
@@ -170,13 +111,7 @@ void CStatisticHttpMgr::SetActiveLeaveRoom(const QString& wxid, const QString& r
 {
     if (wxid.isEmpty() || room.isEmpty() || member.isEmpty())
         return;
-    auto* task = new CSetActiveLeaveRoom(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->strMemberWxid = member;
-    task->strMemberName = memberName;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CSetActiveLeaveRoom(wxid, room, member, memberName), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetActiveMsgInfo(const QString& wxid, const QDate& date,
@@ -184,12 +119,7 @@ void CStatisticHttpMgr::SetActiveMsgInfo(const QString& wxid, const QDate& date,
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CSetActiveMsgInfo(nullptr);
-    task->strWxid = wxid;
-    task->dateMsg = date;
-    task->listDatas = datas;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CSetActiveMsgInfo(wxid, date, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetInviteRank(const QString& wxid, const QString& room, const QString& order,
@@ -197,12 +127,7 @@ void CStatisticHttpMgr::GetInviteRank(const QString& wxid, const QString& room, 
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CGetInviteRank(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->strOrder = order;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CGetInviteRank(wxid, room, order), std::move(callback));
 }
 
 void CStatisticHttpMgr::AddInviteRoomList(const QString& wxid, const QStringList& rooms,
@@ -210,43 +135,28 @@ void CStatisticHttpMgr::AddInviteRoomList(const QString& wxid, const QStringList
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
-    auto* task = new CAddInviteRoomList(nullptr);
-    task->strWxid = wxid;
-    task->listRoomWxid = rooms;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CAddInviteRoomList(wxid, rooms), std::move(callback));
 }
 
 void CStatisticHttpMgr::DeleteInviteRoom(const QString& wxid, const QString& room, CDeleteInviteRoom::Callback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CDeleteInviteRoom(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CDeleteInviteRoom(wxid, room), std::move(callback));
 }
 
 void CStatisticHttpMgr::ClearInviteRoomList(const QString& wxid, CClearInviteRoomList::Callback callback)
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CClearInviteRoomList(nullptr);
-    task->strWxid = wxid;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CClearInviteRoomList(wxid), std::move(callback));
 }
 
 void CStatisticHttpMgr::ClearInviteData(const QString& wxid, const QString& room, CClearInviteData::Callback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    auto* task = new CClearInviteData(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CClearInviteData(wxid, room), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
@@ -254,43 +164,18 @@ void CStatisticHttpMgr::SetInviteEnterRoom(const QString& wxid, const QString& r
 {
     if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
-    auto* task = new CSetInviteEnterRoom(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->strInviterWxid = inviter;
-    task->strMemberWxid = member;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CSetInviteEnterRoom(wxid, room, inviter, member), std::move(callback));
 }
 
 void CStatisticHttpMgr::GetPluginCfg(CGetPluginCfg::Callback callback)
 {
-    auto* task = ConfigTask<CGetPluginCfg>();
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(ForThisPlugin(new CGetPluginCfg()), std::move(callback));
 }
 
 void CStatisticHttpMgr::SetPluginCfg(const QJsonObject& cfg, CSetPluginCfg::Callback callback)
 {
-    auto* task = ConfigTask<CSetPluginCfg>();
-    task->jsonCfg = cfg;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(ForThisPlugin(new CSetPluginCfg(cfg)), std::move(callback));
 }
-
-namespace {
-// The history uploads share their issuing shape.
-template <typename Task, typename Datas>
-Task* UploadTask(const QString& wxid, const QString& room, const Datas& datas, typename Task::Callback callback)
-{
-    auto* task = new Task(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->listDatas = datas;
-    task->callback = std::move(callback);
-    return task;
-}
-} // namespace
 
 void CStatisticHttpMgr::UploadActiveRoomDailyData(const QString& wxid, const QString& room,
                                                   const QList<CLocalRoomDaily>& datas,
@@ -298,7 +183,7 @@ void CStatisticHttpMgr::UploadActiveRoomDailyData(const QString& wxid, const QSt
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadActiveRoomDailyData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadActiveRoomDailyData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveMemberDailyData(const QString& wxid, const QString& room,
@@ -307,12 +192,7 @@ void CStatisticHttpMgr::UploadActiveMemberDailyData(const QString& wxid, const Q
 {
     if (wxid.isEmpty())
         return;
-    auto* task = new CUploadActiveMemberDailyData(nullptr);
-    task->strWxid = wxid;
-    task->strRoomWxid = room;
-    task->memberDatas = datas;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CUploadActiveMemberDailyData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveLeaveData(const QString& wxid, const QString& room,
@@ -321,7 +201,7 @@ void CStatisticHttpMgr::UploadActiveLeaveData(const QString& wxid, const QString
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadActiveLeaveData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadActiveLeaveData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString& room,
@@ -330,7 +210,7 @@ void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadActiveEnterData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadActiveEnterData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QString& room,
@@ -339,7 +219,7 @@ void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QStr
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadInviteRelationData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadInviteRelationData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& room,
@@ -348,7 +228,7 @@ void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& 
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadInviteSumData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadInviteSumData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QString& room,
@@ -357,25 +237,18 @@ void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QStrin
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    AddTask(UploadTask<CUploadInviteDetailData>(wxid, room, datas, std::move(callback)));
+    Issue(new CUploadInviteDetailData(wxid, room, datas), std::move(callback));
 }
 
 void CStatisticHttpMgr::AddExportTask(const QString& wxid, const QHash<QString, QString>& params,
                                       CAddExportTask::Callback callback)
 {
-    auto* task = new CAddExportTask(nullptr);
-    task->strWxid = wxid;
-    task->hashParams = params;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CAddExportTask(wxid, params), std::move(callback));
 }
 
 void CStatisticHttpMgr::QueryExportTask(const QString& taskId, CQueryExportTask::Callback callback)
 {
     if (taskId.isEmpty())
         return;
-    auto* task = new CQueryExportTask(nullptr);
-    task->strTaskId = taskId;
-    task->callback = std::move(callback);
-    AddTask(task);
+    Issue(new CQueryExportTask(taskId), std::move(callback));
 }

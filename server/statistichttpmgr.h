@@ -36,14 +36,16 @@
 #include <QStringList>
 #include <httpmgr.h>
 
+#include "plugin/singleton.h"
+
 // The queue of all requests to the statistics server: one issuing call per task class.
 // A call whose required values are empty sends nothing and never calls back.
-class CStatisticHttpMgr : public CHttpMgr
+class CStatisticHttpMgr : public CHttpMgr, public CSingleton<CStatisticHttpMgr>
 {
     Q_OBJECT
+    friend class CSingleton<CStatisticHttpMgr>;
 
 public:
-    static CStatisticHttpMgr* Instance();
 
     // Activity statistics, reading
     void GetActiveRoomList(const QString& wxid, CGetActiveRoomList::Callback callback);
@@ -105,4 +107,8 @@ public:
 
 private:
     explicit CStatisticHttpMgr(QObject* parent = nullptr);
+
+    // Hands the callback to the task and queues it; the queue owns the task from here.
+    template <typename Task>
+    void Issue(Task* task, typename Task::Callback callback);
 };

@@ -3,6 +3,7 @@
 #include <zuduvivo.h>
 
 #include <QJsonDocument>
+#include <limits>
 #include <httptask.h>
 
 QString CTaskHelper::ClockWarning()
@@ -27,7 +28,7 @@ QString CTaskHelper::CompactText(const QJsonArray& array)
 
 void CTaskHelper::AddRangeItems(IHttpTask& task, int rangeType, const QDate& start, const QDate& end)
 {
-    if (rangeType != 2) {
+    if (rangeType != ServerConstants::kRangeDate) {
         task.SetQueryItem(QStringLiteral("type"), QStringLiteral("all"));
         return;
     }
@@ -45,8 +46,13 @@ int CTaskHelper::ErrCode(const QJsonValue& value)
         const int code = value.toString().trimmed().toInt(&ok);
         return ok ? code : -1;
     }
-    if (value.isDouble())
-        return int(value.toDouble());
+    if (value.isDouble()) {
+        // A number outside int (or not whole) is no code the server gives: a failure.
+        const double number = value.toDouble();
+        if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
+            return -1;
+        return int(number);
+    }
     return value.toInt(0);
 }
 
@@ -87,7 +93,7 @@ QNetworkReply* CTaskHelper::PostHistoryBatch(IHttpTask& task, QNetworkAccessMana
     batch.insert(QStringLiteral("data"), data);
     const QString text = CompactText(QJsonArray{batch});
     ZUdUvivo::LogInfo(logText.arg(room, ZUdUvivo::Instance()->NickName(room, QString()), task.ApiPath(), text));
-    return task.Post(manager, text, 2);
+    return task.Post(manager, text, ServerConstants::kRequestWrite);
 }
 
 int CTaskHelper::TextNumber(const QJsonObject& json, const char* key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serverconstants.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>

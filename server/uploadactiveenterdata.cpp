@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadActiveEnterData::CUploadActiveEnterData(QObject* parent) : IHttpTask(parent)
+CUploadActiveEnterData::CUploadActiveEnterData(QString wxid, QString room, QList<CLocalEnterRoom> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

@@ -17,7 +17,7 @@ class CUploadActiveEnterData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadActiveEnterData(QObject* parent = nullptr);
+    CUploadActiveEnterData(QString wxid, QString room, QList<CLocalEnterRoom> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

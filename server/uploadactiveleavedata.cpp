@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadActiveLeaveData::CUploadActiveLeaveData(QObject* parent) : IHttpTask(parent)
+CUploadActiveLeaveData::CUploadActiveLeaveData(QString wxid, QString room, QList<CLocalLeaveRoom> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

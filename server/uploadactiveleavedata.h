@@ -17,7 +17,7 @@ class CUploadActiveLeaveData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadActiveLeaveData(QObject* parent = nullptr);
+    CUploadActiveLeaveData(QString wxid, QString room, QList<CLocalLeaveRoom> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

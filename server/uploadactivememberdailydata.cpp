@@ -4,7 +4,11 @@
 
 #include <QJsonArray>
 
-CUploadActiveMemberDailyData::CUploadActiveMemberDailyData(QObject* parent) : IHttpTask(parent)
+CUploadActiveMemberDailyData::CUploadActiveMemberDailyData(QString wxid, QString room, CLocalMemberDailyList datas)
+    : IHttpTask(nullptr),
+      strWxid(std::move(wxid)),
+      strRoomWxid(std::move(room)),
+      memberDatas(std::move(datas))
 {
 }
 

@@ -16,7 +16,7 @@ class CUploadActiveMemberDailyData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadActiveMemberDailyData(QObject* parent = nullptr);
+    CUploadActiveMemberDailyData(QString wxid, QString room, CLocalMemberDailyList datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

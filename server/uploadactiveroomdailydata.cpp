@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadActiveRoomDailyData::CUploadActiveRoomDailyData(QObject* parent) : IHttpTask(parent)
+CUploadActiveRoomDailyData::CUploadActiveRoomDailyData(QString wxid, QString room, QList<CLocalRoomDaily> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

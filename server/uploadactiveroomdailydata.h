@@ -17,7 +17,7 @@ class CUploadActiveRoomDailyData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadActiveRoomDailyData(QObject* parent = nullptr);
+    CUploadActiveRoomDailyData(QString wxid, QString room, QList<CLocalRoomDaily> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadInviteDetailData::CUploadInviteDetailData(QObject* parent) : IHttpTask(parent)
+CUploadInviteDetailData::CUploadInviteDetailData(QString wxid, QString room, QList<CLocalInviteDetail> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

@@ -17,7 +17,7 @@ class CUploadInviteDetailData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadInviteDetailData(QObject* parent = nullptr);
+    CUploadInviteDetailData(QString wxid, QString room, QList<CLocalInviteDetail> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

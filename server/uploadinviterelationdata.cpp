@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadInviteRelationData::CUploadInviteRelationData(QObject* parent) : IHttpTask(parent)
+CUploadInviteRelationData::CUploadInviteRelationData(QString wxid, QString room, QList<CLocalInviteRelation> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

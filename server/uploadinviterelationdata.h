@@ -17,7 +17,7 @@ class CUploadInviteRelationData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadInviteRelationData(QObject* parent = nullptr);
+    CUploadInviteRelationData(QString wxid, QString room, QList<CLocalInviteRelation> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 
-CUploadInviteSumData::CUploadInviteSumData(QObject* parent) : IHttpTask(parent)
+CUploadInviteSumData::CUploadInviteSumData(QString wxid, QString room, QList<CLocalInviteSum> datas)
+    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 

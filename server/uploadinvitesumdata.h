@@ -17,7 +17,7 @@ class CUploadInviteSumData : public IHttpTask
 public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
-    explicit CUploadInviteSumData(QObject* parent = nullptr);
+    CUploadInviteSumData(QString wxid, QString room, QList<CLocalInviteSum> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;

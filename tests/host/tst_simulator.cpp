@@ -8,6 +8,9 @@
 #include <QtTest>
 #include <hostlog.h>
 #include <messagebox.h>
+
+#include <QLabel>
+#include <QWidget>
 #include <pluginid.h>
 #include <qtutils.h>
 #include <qvncfg.h>
@@ -149,6 +152,23 @@ private slots:
         QFile file(CHostLog::LogFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("ERROR 群统计：失败 测试")));
+    }
+
+    void tipIsRecordedWithKindAndWidgetAndShown()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        ZUdUvivo::Instance()->ShowTipMsg(QStringLiteral("已保存"), 2, &window);
+        const CHostLog::Entry last = CHostLog::Entries().last();
+        QCOMPARE(last.kind, CHostLog::Tip);
+        QCOMPARE(last.text, QStringLiteral("已保存"));
+        QCOMPARE(last.tipKind, 2);
+        QCOMPARE(last.widget, &window);
+        // The widget library put the tip on screen, over the widget's window.
+        QLabel* tip = window.findChild<QLabel*>(QStringLiteral("hostTipLabel"));
+        QVERIFY(tip);
+        QCOMPARE(tip->text(), QStringLiteral("已保存"));
     }
 
     void pathsLiveUnderDataDir()

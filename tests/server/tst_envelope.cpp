@@ -89,6 +89,10 @@ void TestEnvelope::envelope_data()
                                       << "odd" << false << 1;
     QTest::newRow("errcode number") << reply << 200 << QByteArray(R"({"errcode":40003,"message":"not yours"})")
                                     << 40003 << "not yours" << false << 1;
+    QTest::newRow("errcode beyond int") << reply << 200 << QByteArray(R"({"errcode":1e20,"message":"huge"})") << -1
+                                        << "huge" << false << 1;
+    QTest::newRow("errcode below int") << reply << 200 << QByteArray(R"({"errcode":-1e20,"message":"tiny"})") << -1
+                                       << "tiny" << false << 1;
     QTest::newRow("clock warning in message")
         << reply << 200 << QByteArray(R"({"errcode":0,"message":"请将设备时间改成标准的北京时间！"})") << -1 << warning
         << false << 1;

@@ -212,6 +212,14 @@ void TestFacadeReading::addFailureTip()
     QVERIFY(Settled());
     QCOMPARE(CHostLog::Texts(CHostLog::Error), QStringList{text + QStringLiteral(" no")});
     QCOMPARE(CHostLog::Texts(CHostLog::Tip), showTip ? QStringList{text} : QStringList());
+    // The host's convention for a plugin's tip: kind 1, near no particular widget.
+    const QList<CHostLog::Entry> entries = CHostLog::Entries();
+    for (const CHostLog::Entry& entry : entries) {
+        if (entry.kind != CHostLog::Tip)
+            continue;
+        QCOMPARE(entry.tipKind, 1);
+        QCOMPARE(entry.widget, nullptr);
+    }
     QVERIFY(activeAdded.isEmpty() && inviteAdded.isEmpty());
     QVERIFY(CPluginCfgMgr::Instance()->ActiveRoomList().isEmpty());
     QVERIFY(CPluginCfgMgr::Instance()->InviteRoomList().isEmpty());

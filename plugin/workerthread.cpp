@@ -1,0 +1,42 @@
+#include "workerthread.h"
+
+#include <zuduvivo.h>
+
+CWorkerThread::CWorkerThread(QObject* parent) : QThread(parent)
+{
+}
+
+CWorkerThread::~CWorkerThread()
+{
+    // A derived class stops in its own destructor when Tick reaches its members; this is the
+    // last line of defence.
+    Stop();
+}
+
+void CWorkerThread::Start()
+{
+    m_stop.store(false);
+    start(QThread::InheritPriority);
+}
+
+void CWorkerThread::Stop()
+{
+    m_stop.store(true);
+    wait();
+}
+
+void CWorkerThread::run()
+{
+    BeginRun();
+    if (ZUdUvivo::Instance()->IsUserLogin()) {
+        int sleeps = 0;
+        while (!m_stop.load()) {
+            QThread::msleep(1);
+            if (++sleeps < kSleepsPerTick)
+                continue;
+            sleeps = 0;
+            Tick(QDateTime::currentDateTime());
+        }
+    }
+    EndRun();
+}
