@@ -105,6 +105,40 @@ private slots:
             QCOMPARE(m_uploads->first().first().toString(), QStringLiteral("/config/set"));
     }
 
+    void olderFormKeys_data()
+    {
+        QTest::addColumn<QString>("olderKey");
+        QTest::addColumn<QString>("newKey");
+        QTest::addColumn<QJsonValue>("value");
+        // Each value differs from what a default record holds, so it can only come from the key.
+        const auto row = [](const char* older, const char* current, const QJsonValue& value) {
+            QTest::newRow(older) << QString::fromLatin1(older) << QString::fromLatin1(current) << value;
+        };
+        row("invite_password_is_open", "command_is_open", true);
+        row("invite_password_value", "command_value", QStringLiteral("排行"));
+        row("invite_data_is_rank_no", "command_data_is_rank_no", false);
+        row("invite_data_is_total_count", "command_data_is_total_count", false);
+        row("invite_data_is_valid_count", "command_data_is_valid_count", false);
+        row("invite_encourage_is_open", "encourage_is_open", true);
+        row("invite_encourage_value", "encourage_value", QStringLiteral("感谢邀请"));
+        row("invite_encourage_delay_second", "encourage_delay_seconds", 9);
+    }
+
+    void olderFormKeys()
+    {
+        QFETCH(QString, olderKey);
+        QFETCH(QString, newKey);
+        QFETCH(QJsonValue, value);
+        CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+        cfg->ParseCfg(QJsonObject{{olderKey, value}});
+        const QJsonArray sets = cfg->ToJson().value(QStringLiteral("invite_room_set_list")).toArray();
+        QCOMPARE(sets.size(), 1);
+        const QJsonObject def = sets.first().toObject();
+        QVERIFY(def.value(QStringLiteral("is_default_set")).toBool());
+        QCOMPARE(def.value(newKey), value);
+        QVERIFY2(!def.contains(olderKey), "the older name is not stored again");
+    }
+
     void parseReadsRecordDetails()
     {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();

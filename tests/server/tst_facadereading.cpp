@@ -5,9 +5,12 @@
 #include "testworld.h"
 
 #include "config/plugincfgmgr.h"
+#include "invite/invitelogicmgr.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +41,8 @@ private slots:
     void addFailureTip();
     void callsFromWorkerThread();
     void settingsSavesInOrder();
+    void usageReportBody();
+    void inviteeItemsNewestFirst();
 
 private:
     void Answer(const QByteArray& body);
@@ -279,6 +284,47 @@ void TestFacadeReading::settingsSavesInOrder()
     CLogicMgr::Instance()->SetPluginCfg(false, {});
     QVERIFY(Settled());
     QCOMPARE(m_server.requests.size(), 1);
+}
+
+void TestFacadeReading::usageReportBody()
+{
+    Answer(R"({"errcode":0})");
+    qApp->setProperty("kbo.share.8", QStringLiteral("members of the host"));
+    CLogicMgr::Instance()->PutStatData();
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 1);
+    const QJsonArray body = QJsonDocument::fromJson(m_server.requests.first().body).array();
+    const QJsonArray expected{QJsonObject{{QStringLiteral("module"), 109},
+                                          {QStringLiteral("field"), QStringLiteral("active_user_num")},
+                                          {QStringLiteral("num"), 1},
+                                          {QStringLiteral("members"), QStringLiteral("members of the host")}}};
+    QCOMPARE(body, expected);
+    QVERIFY(CHostLog::Texts(CHostLog::Error).isEmpty());
+}
+
+void TestFacadeReading::inviteeItemsNewestFirst()
+{
+    // Two groups of one inviter; within and across them the newest invitee comes first.
+    Answer(R"({"errcode":0,"data":[)"
+           R"({"group_wxid":"1001@chatroom","member_wxid":"wxid_amy","invite_number":"2","invite_list":[)"
+           R"({"member_wxid":"wxid_m10","in_time":"2026-12-01 10:00:00"},)"
+           R"({"member_wxid":"wxid_m12","in_time":"2026-12-01 12:00:00"}]},)"
+           R"({"group_wxid":"1002@chatroom","member_wxid":"wxid_amy","invite_number":"2","invite_list":[)"
+           R"({"member_wxid":"wxid_m11","in_time":"2026-12-01 11:00:00"},)"
+           R"({"member_wxid":"wxid_m13","in_time":"2026-12-01 13:00:00"}]}]})");
+    QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    CLogicMgr::Instance()->GetKboInviteRank(QString(), QStringLiteral("wxid_amy"), true);
+    QVERIFY(ranked.wait(kWaitMs));
+    QStringList order;
+    const QList<CInviteeItem> items = CInviteLogicMgr::Instance()->Items(QString(), QStringLiteral("wxid_amy"));
+    for (const CInviteeItem& item : items)
+        order.append(item.strInviteeWxid);
+    QCOMPARE(order, (QStringList{"wxid_m13", "wxid_m12", "wxid_m11", "wxid_m10"}));
+    QStringList inA;
+    const QList<CInviteeItem> itemsA = CInviteLogicMgr::Instance()->Items(testworld::kRoomA, QStringLiteral("wxid_amy"));
+    for (const CInviteeItem& item : itemsA)
+        inA.append(item.strInviteeWxid);
+    QCOMPARE(inA, (QStringList{"wxid_m12", "wxid_m10"}));
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
