@@ -34,6 +34,24 @@ void CActiveLogicMgr::StopWork()
 {
 }
 
+int CActiveLogicMgr::RoomSortState(int column) const
+{
+    Q_UNUSED(column)
+    return 0;
+}
+
+int CActiveLogicMgr::DailySortState(int column) const
+{
+    Q_UNUSED(column)
+    return 0;
+}
+
+int CActiveLogicMgr::MemberSortState(int column) const
+{
+    Q_UNUSED(column)
+    return 0;
+}
+
 void CActiveLogicMgr::OnConfigReady()
 {
     m_allDate = true;

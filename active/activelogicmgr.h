@@ -35,6 +35,12 @@ public:
     QDate DateBegin() const { return m_dateBegin; }
     QDate DateEnd() const { return m_dateEnd; }
 
+    // Sort marks of the header views, per column: 0 the column does not sort, 1 it sorts but
+    // is not the sort column, 2 it is sorted ascending, 3 descending.
+    int RoomSortState(int column) const;
+    int DailySortState(int column) const;
+    int MemberSortState(int column) const;
+
 signals:
     void sgnRoomCountChanged(int iRoomCount);
 

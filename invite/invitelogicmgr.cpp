@@ -15,6 +15,12 @@ CInviteLogicMgr::CInviteLogicMgr(QObject* parent) : QObject(parent)
 
 CInviteLogicMgr::~CInviteLogicMgr() = default;
 
+int CInviteLogicMgr::SortState(int column) const
+{
+    Q_UNUSED(column)
+    return 0;
+}
+
 void CInviteLogicMgr::Start()
 {
 }

@@ -37,6 +37,10 @@ public:
     // The inviter's items in the group, or in all groups when roomWxid is empty.
     QList<CInviteeItem> Items(const QString& roomWxid, const QString& inviterWxid) const;
 
+    // Sort mark of the rank table's header, per column: 0 the column does not sort, 1 it sorts
+    // but is not the sort column, 2 it is sorted ascending, 3 descending.
+    int SortState(int column) const;
+
 signals:
     void sgnInviteRoomInited();
 
