@@ -21,12 +21,6 @@ enum RoomColumn : int {
     kRoomColumnCount = 9,
 };
 
-// The daily table sorted by day; sorted by group it reads kColRoomName, kColDate.
-enum DailyColumn : int {
-    kColDailyFirst = 0,
-    kColDailySecond = 1,
-};
-
 enum MemberColumn : int {
     kColMemberName = 0,
     kColMemberTalkNumber = 1,
@@ -50,7 +44,29 @@ enum RoomRole : int {
     kRoleRoomTags,
 };
 
-// Members of a group shown per page of the daily table.
+enum MemberRole : int {
+    kRoleMemberWxid = Qt::UserRole + 1,
+    kRoleMemberName,
+    kRoleMemberMsgCount,
+    kRoleMemberActiveDays,
+    kRoleMemberJoinTime,
+    kRoleMemberLastTalkTime,
+};
+
+// Sort modes of the daily table (and the server's order of its rows).
+enum DailyMode : int {
+    kDailyByDay = 1,
+    kDailyByRoom = 2,
+};
+
+// Rows of the daily table per page.
 constexpr int kDailyPageSize = 40;
+
+// The longest date range a query may span, both ends counted.
+constexpr int kMaxRangeDays = 31;
+
+// How often the member counts of all monitored groups are reported, and the day checked.
+constexpr int kMemberCountPeriodMs = 30 * 60 * 1000;
+constexpr int kDayCheckPeriodMs = 1000;
 
 } // namespace ActiveConstants

@@ -1,15 +1,26 @@
 #include "activelogicmgr.h"
 
-#include "activedailysum.h"
+#include "activeconstants.h"
+#include "activedailyproxymodel.h"
+#include "activedailytablemodel.h"
+#include "activedatathread.h"
 #include "activeleavememberinfo.h"
-#include "activemembersum.h"
+#include "activememberproxymodel.h"
+#include "activemembertablemodel.h"
+#include "activeroomproxymodel.h"
+#include "activeroomtablemodel.h"
+#include "config/plugincfgmgr.h"
+#include "plugin/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMap>
-#include <QSet>
+#include <QTimer>
 #include <zuduvivo.h>
 
-CActiveLogicMgr::CActiveLogicMgr(QObject* parent) : QObject(parent)
+using namespace ActiveConstants;
+
+CActiveLogicMgr::CActiveLogicMgr(QObject* parent)
+    : QObject(parent), m_memberCountTimer(new QTimer(this)), m_dateTimer(new QTimer(this))
 {
     qRegisterMetaType<CActiveRoomSum>("CActiveRoomSum");
     qRegisterMetaType<QList<CActiveRoomSum>>("QList<CActiveRoomSum>");
@@ -22,34 +33,288 @@ CActiveLogicMgr::CActiveLogicMgr(QObject* parent) : QObject(parent)
     qRegisterMetaType<QMap<QString, CActiveDailySum>>("QMap<QString, CActiveDailySum>");
     qRegisterMetaType<CActiveLeaveMemberInfo>("CActiveLeaveMemberInfo");
     qRegisterMetaType<QList<CActiveLeaveMemberInfo>>("QList<CActiveLeaveMemberInfo>");
+
+    m_memberCountTimer->setInterval(kMemberCountPeriodMs);
+    m_dateTimer->setInterval(kDayCheckPeriodMs);
+    connect(m_memberCountTimer, &QTimer::timeout, this, &CActiveLogicMgr::OnTimeoutCheckWorkDate);
+    connect(m_dateTimer, &QTimer::timeout, this, &CActiveLogicMgr::OnTimeoutDateChange);
+    ConnectHost();
+
+    // The answers to the manager's queries fill its models.
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this,
+            [this](QList<CActiveRoomSum> rows) { RoomTableModel()->SetRows(rows); });
+    connect(facade, &CLogicMgr::sgnKboActiveRoomDailyQueryed, this,
+            [this](QList<CActiveDailySum> rows, int page, int pageCount) {
+                m_dailyPage = page;
+                m_dailyPageCount = pageCount;
+                DailyTableModel()->SetRows(rows);
+            });
+    connect(facade, &CLogicMgr::sgnKboActiveMemberSumQueryed, this,
+            [this](QList<CActiveMemberSum> rows) { MemberTableModel()->SetRows(rows); });
 }
 
-CActiveLogicMgr::~CActiveLogicMgr() = default;
+CActiveLogicMgr::~CActiveLogicMgr()
+{
+    StopWork();
+    delete m_dataThread;
+}
+
+void CActiveLogicMgr::ConnectHost()
+{
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    connect(host, &ZUdUvivo::sgnRecvMsg, this, &CActiveLogicMgr::OnRecvMsg, Qt::UniqueConnection);
+    connect(host, &ZUdUvivoPrivate::sgnRoomMemdetailIncrease, this, &CActiveLogicMgr::OnRoomMemdetailIncrease,
+            Qt::UniqueConnection);
+    connect(host, &ZUdUvivoPrivate::sgnRoomMemDecrease, this, &CActiveLogicMgr::OnMemberCountDecreased,
+            Qt::UniqueConnection);
+    connect(host, &ZUdUvivoPrivate::sgnNewRoom, this, &CActiveLogicMgr::OnNewRoom, Qt::UniqueConnection);
+}
+
+// Work ----------------------------------------------------------------------------------
 
 void CActiveLogicMgr::StartWork()
 {
+    // A stop cut the host's connections; work that starts again must hear the host again.
+    ConnectHost();
+    GetDataThread()->Start();
+    if (m_allDate)
+        QueryRoomSumAll();
+    else
+        QueryRoomSum(m_dateBegin, m_dateEnd);
+    m_memberCountTimer->start();
+    ReportAllMemberCounts();
+    m_dateTimer->start();
 }
 
 void CActiveLogicMgr::StopWork()
 {
+    ZUdUvivo::Instance()->disconnect(this);
+    if (m_dataThread)
+        m_dataThread->Stop();
+    m_memberCountTimer->stop();
+    m_dateTimer->stop();
+}
+
+CActiveDataThread* CActiveLogicMgr::GetDataThread()
+{
+    if (!m_dataThread) {
+        m_dataThread = new CActiveDataThread();
+        connect(m_dataThread, &CActiveDataThread::sgnMemberMsgSending, CLogicMgr::Instance(),
+                &CLogicMgr::OnActiveMemberMsgSending);
+    }
+    return m_dataThread;
+}
+
+// Capture -------------------------------------------------------------------------------
+
+void CActiveLogicMgr::OnRecvMsg(QVnRecvMsg msg)
+{
+    const QString room = msg.SendRoomId().trimmed();
+    if (room.isEmpty() || !CPluginCfgMgr::Instance()->IsActiveRoom(room) || msg.IsSysMsg())
+        return;
+    GetDataThread()->AddRecvMsg(msg);
+}
+
+void CActiveLogicMgr::OnRoomMemdetailIncrease(QString room_id, QList<QVnRoomMemInfo> members)
+{
+    if (room_id.isEmpty() || members.isEmpty() || !CPluginCfgMgr::Instance()->IsActiveRoom(room_id))
+        return;
+    CLogicMgr* facade = CLogicMgr::Instance();
+    for (const QVnRoomMemInfo& member : qAsConst(members))
+        facade->SetKboActiveEnterRoom(room_id, member.inviterWxid, member.wxid);
+    facade->SetKboActiveMemberCount({room_id});
+}
+
+void CActiveLogicMgr::OnMemberCountDecreased(QString room_id, QSet<QString> member_wxids)
+{
+    if (room_id.isEmpty() || member_wxids.isEmpty() || !CPluginCfgMgr::Instance()->IsActiveRoom(room_id))
+        return;
+    CLogicMgr* facade = CLogicMgr::Instance();
+    facade->SetKboActiveMemberCount({room_id});
+    facade->SetActiveLeaveRooms(room_id, QStringList(member_wxids.cbegin(), member_wxids.cend()));
+}
+
+void CActiveLogicMgr::OnNewRoom(QString strNewRoomWxid)
+{
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
+        return;
+    CLogicMgr* facade = CLogicMgr::Instance();
+    if (cfg->ActiveRoomCount() < facade->GetActiveRoomLimit())
+        facade->AddKboActiveRoomList({strNewRoomWxid}, true, false);
+}
+
+void CActiveLogicMgr::ReportAllMemberCounts()
+{
+    CLogicMgr::Instance()->SetKboActiveMemberCount(CPluginCfgMgr::Instance()->ActiveRoomList());
+}
+
+void CActiveLogicMgr::OnTimeoutCheckWorkDate()
+{
+    ReportAllMemberCounts();
+}
+
+void CActiveLogicMgr::OnTimeoutDateChange()
+{
+    CheckDate(QDate::currentDate());
+}
+
+void CActiveLogicMgr::CheckDate(const QDate& today)
+{
+    if (m_workDate == today)
+        return;
+    m_workDate = today;
+    m_dateEnd = today;
+    if (m_dateBegin.daysTo(m_dateEnd) >= kMaxRangeDays)
+        m_dateBegin = m_dateEnd.addDays(-(kMaxRangeDays - 1));
+    qCDebug(lcActive) << "new day" << today << "range" << m_dateBegin << m_dateEnd;
+    emit sgnDateChanged(m_dateBegin, m_dateEnd);
+    ReportAllMemberCounts();
+}
+
+// Models --------------------------------------------------------------------------------
+
+CActiveRoomTableModel* CActiveLogicMgr::RoomTableModel()
+{
+    if (!m_roomModel)
+        m_roomModel = new CActiveRoomTableModel(this);
+    return m_roomModel;
+}
+
+CActiveRoomProxyModel* CActiveLogicMgr::RoomProxyModel()
+{
+    if (!m_roomProxy) {
+        m_roomProxy = new CActiveRoomProxyModel(this);
+        m_roomProxy->setSourceModel(RoomTableModel());
+    }
+    return m_roomProxy;
+}
+
+CActiveDailyTableModel* CActiveLogicMgr::DailyTableModel()
+{
+    if (!m_dailyModel)
+        m_dailyModel = new CActiveDailyTableModel(kDailyByDay, this);
+    return m_dailyModel;
+}
+
+CActiveDailyProxyModel* CActiveLogicMgr::DailyProxyModel()
+{
+    if (!m_dailyProxy) {
+        m_dailyProxy = new CActiveDailyProxyModel(this);
+        m_dailyProxy->setSourceModel(DailyTableModel());
+    }
+    return m_dailyProxy;
+}
+
+CActiveMemberTableModel* CActiveLogicMgr::MemberTableModel()
+{
+    if (!m_memberModel)
+        m_memberModel = new CActiveMemberTableModel(this);
+    return m_memberModel;
+}
+
+CActiveMemberProxyModel* CActiveLogicMgr::MemberProxyModel()
+{
+    if (!m_memberProxy) {
+        m_memberProxy = new CActiveMemberProxyModel(this);
+        m_memberProxy->setSourceModel(MemberTableModel());
+    }
+    return m_memberProxy;
+}
+
+QList<CActiveRoomSum> CActiveLogicMgr::RoomRows() const
+{
+    return m_roomModel ? m_roomModel->Rows() : QList<CActiveRoomSum>();
+}
+
+int CActiveLogicMgr::RoomCount() const
+{
+    return m_roomModel ? m_roomModel->rowCount() : 0;
+}
+
+int CActiveLogicMgr::SortStateOf(int column, bool sortable, int sortColumn, Qt::SortOrder order) const
+{
+    if (!sortable)
+        return 0;
+    if (column != sortColumn)
+        return 1;
+    return order == Qt::AscendingOrder ? 2 : 3;
 }
 
 int CActiveLogicMgr::RoomSortState(int column) const
 {
-    Q_UNUSED(column)
-    return 0;
-}
-
-int CActiveLogicMgr::DailySortState(int column) const
-{
-    Q_UNUSED(column)
-    return 0;
+    if (!m_roomModel || !m_roomProxy)
+        return 0;
+    return SortStateOf(column, m_roomModel->IsSortable(column), m_roomProxy->sortColumn(), m_roomProxy->sortOrder());
 }
 
 int CActiveLogicMgr::MemberSortState(int column) const
 {
-    Q_UNUSED(column)
-    return 0;
+    if (!m_memberModel || !m_memberProxy)
+        return 0;
+    return SortStateOf(column, m_memberModel->IsSortable(column), m_memberProxy->sortColumn(),
+                       m_memberProxy->sortOrder());
+}
+
+int CActiveLogicMgr::DailySortState(int column) const
+{
+    if (!m_dailyModel)
+        return 0;
+    // Without a usable state the daily view reads as sorted by members, ascending.
+    SortKey state = m_dailySortState;
+    if (state.first < 0 || (state.second != Qt::AscendingOrder && state.second != Qt::DescendingOrder))
+        state = {kColMemberNumber, Qt::AscendingOrder};
+    return SortStateOf(column, m_dailyModel->IsSortable(column), state.first, state.second);
+}
+
+void CActiveLogicMgr::SetDailySortKeys(const QList<SortKey>& keys)
+{
+    m_dailySortKeys = keys;
+    if (keys.size() > 1)
+        m_dailySortState = keys.last();
+}
+
+// Queries -------------------------------------------------------------------------------
+
+void CActiveLogicMgr::QueryRoomSumAll()
+{
+    RoomTableModel()->Clear();
+    CLogicMgr::Instance()->GetKboActiveRoomSumDatas(ServerConstants::kRangeAll, m_dateBegin, m_dateBegin, QString());
+}
+
+void CActiveLogicMgr::QueryRoomSum(const QDate& begin, const QDate& end)
+{
+    m_dateBegin = begin;
+    m_dateEnd = end;
+    RoomTableModel()->Clear();
+    CLogicMgr::Instance()->GetKboActiveRoomSumDatas(ServerConstants::kRangeDate, begin, end, QString());
+}
+
+void CActiveLogicMgr::QueryMemberSumAll()
+{
+    MemberTableModel()->Clear();
+    CLogicMgr* facade = CLogicMgr::Instance();
+    facade->GetKboActiveMemberDatas(facade->GetCurActiveRoom(), ServerConstants::kRangeAll, m_dateBegin, m_dateEnd,
+                                    QString());
+}
+
+void CActiveLogicMgr::QueryMemberSum(const QDate& begin, const QDate& end)
+{
+    m_dateBegin = begin;
+    m_dateEnd = end;
+    MemberTableModel()->Clear();
+    CLogicMgr* facade = CLogicMgr::Instance();
+    facade->GetKboActiveMemberDatas(facade->GetCurActiveRoom(), ServerConstants::kRangeDate, begin, end, QString());
+}
+
+void CActiveLogicMgr::QueryDaily(const QDate& begin, const QDate& end, int sortMode, const QString& search, int page,
+                                 int pageSize)
+{
+    m_dateBegin = begin;
+    m_dateEnd = end;
+    DailyTableModel()->Clear();
+    CLogicMgr::Instance()->GetKboActiveRoomDailyDatas(begin, end, sortMode, search, page, pageSize);
 }
 
 void CActiveLogicMgr::OnConfigReady()
@@ -58,35 +323,83 @@ void CActiveLogicMgr::OnConfigReady()
     QueryRoomSumAll();
 }
 
-void CActiveLogicMgr::QueryRoomSumAll()
-{
-    m_roomRows.clear();
-    CLogicMgr::Instance()->GetKboActiveRoomSumDatas(1, m_dateBegin, m_dateBegin, QString());
-}
-
 void CActiveLogicMgr::AddRooms(const QStringList& roomWxids)
 {
+    CActiveRoomTableModel* model = RoomTableModel();
     QSet<QString> shown;
-    for (const CActiveRoomSum& row : qAsConst(m_roomRows))
+    const QList<CActiveRoomSum> rows = model->Rows();
+    for (const CActiveRoomSum& row : rows)
         shown.insert(row.strRoomWxid);
+    QList<CActiveRoomSum> added;
     for (const QString& room : roomWxids) {
         if (room.isEmpty() || shown.contains(room))
             continue;
         CActiveRoomSum row;
         row.InitFromRoom(room);
-        m_roomRows.append(row);
+        added.append(row);
         shown.insert(room);
     }
-    emit sgnRoomCountChanged(m_roomRows.size());
+    model->AppendRows(added);
+    emit sgnRoomCountChanged(model->rowCount());
 }
 
 void CActiveLogicMgr::RemoveRoom(const QString& roomWxid)
 {
     if (roomWxid.isEmpty() || !ZUdUvivo::Instance()->IsVnRoom(roomWxid))
         return;
-    for (int i = m_roomRows.size() - 1; i >= 0; --i) {
-        if (m_roomRows.at(i).strRoomWxid == roomWxid)
-            m_roomRows.removeAt(i);
+    RoomTableModel()->RemoveRoom(roomWxid);
+    DailyTableModel()->RemoveRoom(roomWxid);
+    emit sgnRoomCountChanged(RoomTableModel()->rowCount());
+}
+
+// Answers -------------------------------------------------------------------------------
+
+QList<CActiveRoomSum> CActiveLogicMgr::RoomRowsFromAnswer(const QJsonArray& data)
+{
+    const QSet<QString> mine = ZUdUvivo::Instance()->GetAllRoomIdSet();
+    const QStringList cfg = CPluginCfgMgr::Instance()->ActiveRoomList();
+    QList<CActiveRoomSum> rows;
+    QSet<QString> kept;
+    for (const QJsonValue& value : data) {
+        const CActiveRoomSum row = CActiveRoomSum::fromJson(value.toObject());
+        if (mine.contains(row.strRoomWxid) && CPluginCfgMgr::Instance()->IsActiveRoom(row.strRoomWxid)
+            && !kept.contains(row.strRoomWxid)) {
+            rows.append(row);
+            kept.insert(row.strRoomWxid);
+        }
     }
-    emit sgnRoomCountChanged(m_roomRows.size());
+    for (const QString& room : cfg) {
+        if (kept.contains(room))
+            continue;
+        CActiveRoomSum row;
+        row.strRoomWxid = room;
+        rows.append(row);
+        kept.insert(room);
+    }
+    return rows;
+}
+
+QList<CActiveMemberSum> CActiveLogicMgr::MemberRowsFromAnswer(const QString& roomWxid, const QJsonArray& data)
+{
+    // The member list keeps the host's order, so rows without figures come out stable.
+    const QStringList members = ZUdUvivo::Instance()->RoomInfo(roomWxid).MemberList();
+    const QSet<QString> memberSet(members.begin(), members.end());
+    QList<CActiveMemberSum> rows;
+    QSet<QString> kept;
+    for (const QJsonValue& value : data) {
+        const CActiveMemberSum row = CActiveMemberSum::fromJson(value.toObject(), roomWxid);
+        if (!kept.contains(row.strMemberWxid) && memberSet.contains(row.strMemberWxid)) {
+            rows.append(row);
+            kept.insert(row.strMemberWxid);
+        }
+    }
+    for (const QString& member : members) {
+        if (kept.contains(member))
+            continue;
+        CActiveMemberSum row;
+        row.InitEmpty(roomWxid, member);
+        rows.append(row);
+        kept.insert(member);
+    }
+    return rows;
 }

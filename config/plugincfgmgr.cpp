@@ -81,6 +81,7 @@ void CPluginCfgMgr::Reset()
     m_joinRooms.clear();
     m_messageRooms.clear();
     m_activeRooms.clear();
+    ActiveRoomsChanged();
     m_joinOpen = true;
     m_messageOpen = true;
     m_activeOpen = true;
@@ -205,6 +206,7 @@ void CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
         AppendUnique(m_activeRooms, m_joinRooms);
         uploadNeeded = true;
     }
+    ActiveRoomsChanged();
 
     m_syncToAll = cfg.value(QStringLiteral("is_sync_to_all_statistic")).toBool(false);
     m_joinNewRoom = cfg.value(QStringLiteral("is_join_new_room")).toBool(false);
@@ -492,21 +494,30 @@ void CPluginCfgMgr::RemoveMessageRoom(const QString& roomWxid)
 void CPluginCfgMgr::SetActiveRoomList(const QStringList& list)
 {
     m_activeRooms = WithoutEmpty(list);
+    ActiveRoomsChanged();
 }
 
 void CPluginCfgMgr::AddActiveRoom(const QString& roomWxid)
 {
     AddUnique(m_activeRooms, roomWxid);
+    ActiveRoomsChanged();
 }
 
 void CPluginCfgMgr::AddActiveRooms(const QStringList& roomWxids)
 {
     AppendUnique(m_activeRooms, roomWxids);
+    ActiveRoomsChanged();
 }
 
 void CPluginCfgMgr::RemoveActiveRoom(const QString& roomWxid)
 {
     RemoveAll(m_activeRooms, roomWxid);
+    ActiveRoomsChanged();
+}
+
+void CPluginCfgMgr::ActiveRoomsChanged()
+{
+    m_activeRoomSet = QSet<QString>(m_activeRooms.cbegin(), m_activeRooms.cend());
 }
 
 void CPluginCfgMgr::SetSyncToAllStatistic(bool on)

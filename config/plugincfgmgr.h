@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class CInviteRoomSet;
@@ -66,6 +67,9 @@ public:
     bool IsActiveOpen() const { return m_activeOpen; }
     QStringList ActiveRoomList() const { return m_activeRooms; }
     int ActiveRoomCount() const { return m_activeRooms.size(); }
+    // Whether events of the group are counted: the same exact, case-sensitive test as a
+    // lookup in the list, in constant time (it runs for every received message).
+    bool IsActiveRoom(const QString& roomWxid) const { return m_activeRoomSet.contains(roomWxid); }
     void SetActiveRoomList(const QStringList& list);
     void AddActiveRoom(const QString& roomWxid);
     void AddActiveRooms(const QStringList& roomWxids);
@@ -82,6 +86,7 @@ private:
     explicit CPluginCfgMgr(QObject* parent = nullptr);
     ~CPluginCfgMgr() override;
     void ClearRoomSets();
+    void ActiveRoomsChanged();
 
     QList<CInviteRoomSet*> m_roomSets;
     QStringList m_blockUsers;
@@ -91,6 +96,7 @@ private:
     QStringList m_messageRooms;
     bool m_activeOpen = true;
     QStringList m_activeRooms;
+    QSet<QString> m_activeRoomSet;
     bool m_syncToAll = false;
     bool m_joinNewRoom = false;
 };

@@ -43,6 +43,9 @@ public:
     QString GetKboConfigName() const;
 
     QString IdempotencyKey() const { return m_idempotencyKey; }
+    // A task that sends a stored request again takes the key of its first attempt, so the
+    // server can tell a repeat from a new request.
+    void SetIdempotencyKey(const QString& key) { m_idempotencyKey = key; }
     QByteArray Method() const { return m_method; }
     int RequestKind() const { return m_kind; }
     QUrl RequestUrl() const;

@@ -78,6 +78,11 @@ bool CVnWorld::LoadJson(const QJsonObject& world, QString* error)
         room.id = o.value(QStringLiteral("id")).toString();
         room.name = o.value(QStringLiteral("name")).toString();
         room.owner = o.value(QStringLiteral("owner")).toString();
+        const QJsonArray tags = o.value(QStringLiteral("tags")).toArray();
+        for (const QJsonValue& tag : tags) {
+            if (!tag.toString().isEmpty())
+                room.tags.append(tag.toString());
+        }
         const QJsonArray members = o.value(QStringLiteral("members")).toArray();
         for (const QJsonValue& m : members) {
             Member member;

@@ -18,7 +18,7 @@
 //   { "login": {"wxid", "name"},
 //     "friends": [{"wxid", "nickname", "remark", "account", "sex", "country", "province", "city"}],
 //     "users":   [same fields; known accounts that are not friends],
-//     "rooms":   [{"id": "...@chatroom", "name", "owner",
+//     "rooms":   [{"id": "...@chatroom", "name", "owner", "tags": ["label", ...],
 //                  "members": ["wxid", ... or {"wxid", "name" (name in the group), "nickname", "inviter"}]}] }
 class CVnWorld
 {
@@ -35,6 +35,7 @@ public:
         QString id;
         QString name;
         QString owner;
+        QStringList tags; // the operator's own labels for the group
         QList<Member> members;
     };
     struct PostedMsg

@@ -4,10 +4,16 @@
 #include "config/plugincfgmgr.h"
 #include "invite/invitelogicmgr.h"
 #include "server/logicmgr.h"
+#include "server/reportoutbox.h"
 #include "statistictabpage.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
+
+namespace {
+// How long a stop waits for its last reports to be answered.
+constexpr int kStopGraceMs = 3000;
+} // namespace
 
 CMainPage::CMainPage(QWidget* parent) : QWidget(parent)
 {
@@ -45,6 +51,10 @@ void CMainPage::StopWork()
     CInviteLogicMgr::Instance()->Stop();
     CInviteLogicMgr::Instance()->ClearModels();
     m_tabPage->StopWork();
+    // The last counts were just handed on; give their reports a moment to be answered.
+    // Whatever is still unanswered stays in the outbox for the next start.
+    if (CReportOutbox::Exists())
+        CReportOutbox::Instance()->WaitSettled(kStopGraceMs);
 }
 
 bool CMainPage::IsRoomCfged(const QString& roomWxid) const

@@ -5,6 +5,7 @@
 #include "invite/inviteeitem.h"
 #include "invite/invitelogicmgr.h"
 #include "plugin/zstatlogging.h"
+#include "reportoutbox.h"
 #include "statistichttpmgr.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,10 @@ bool CLogicMgr::PassToOwnThread(std::function<void()> call)
 
 void CLogicMgr::StartWork()
 {
+    // Reports an earlier run could not deliver go out again from here.
+    CReportOutbox* outbox = CReportOutbox::Instance();
+    if (!outbox->IsOpen())
+        outbox->Open();
     SyncPluginCfg();
 }
 
@@ -356,27 +361,7 @@ void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveSumData(
         UserWxid(), type, start, end, order, OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
-            const QSet<QString> mine = ZUdUvivo::Instance()->GetAllRoomIdSet();
-            const QStringList cfg = CPluginCfgMgr::Instance()->ActiveRoomList();
-            QList<CActiveRoomSum> rows;
-            QSet<QString> kept;
-            const QJsonArray data = DataArray(reply);
-            for (const QJsonValue& value : data) {
-                const CActiveRoomSum row = CActiveRoomSum::fromJson(value.toObject());
-                if (mine.contains(row.strRoomWxid) && cfg.contains(row.strRoomWxid) && !kept.contains(row.strRoomWxid)) {
-                    rows.append(row);
-                    kept.insert(row.strRoomWxid);
-                }
-            }
-            for (const QString& room : cfg) {
-                if (kept.contains(room))
-                    continue;
-                CActiveRoomSum row;
-                row.strRoomWxid = room;
-                rows.append(row);
-                kept.insert(room);
-            }
-            emit sgnKboActiveRoomSumQueryed(rows);
+            emit sgnKboActiveRoomSumQueryed(CActiveLogicMgr::RoomRowsFromAnswer(DataArray(reply)));
         }));
 }
 
@@ -401,28 +386,7 @@ void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveMemberData(
         UserWxid(), room, type, start, end, order, OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
-            // The member list keeps the host's order, so rows without figures come out stable.
-            const QStringList members = ZUdUvivo::Instance()->RoomInfo(room).MemberList();
-            const QSet<QString> memberSet(members.begin(), members.end());
-            QList<CActiveMemberSum> rows;
-            QSet<QString> kept;
-            const QJsonArray data = DataArray(reply);
-            for (const QJsonValue& value : data) {
-                const CActiveMemberSum row = CActiveMemberSum::fromJson(value.toObject(), room);
-                if (!kept.contains(row.strMemberWxid) && memberSet.contains(row.strMemberWxid)) {
-                    rows.append(row);
-                    kept.insert(row.strMemberWxid);
-                }
-            }
-            for (const QString& member : members) {
-                if (kept.contains(member))
-                    continue;
-                CActiveMemberSum row;
-                row.InitEmpty(room, member);
-                rows.append(row);
-                kept.insert(member);
-            }
-            emit sgnKboActiveMemberSumQueryed(rows);
+            emit sgnKboActiveMemberSumQueryed(CActiveLogicMgr::MemberRowsFromAnswer(room, DataArray(reply)));
         }));
 }
 

@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetActiveEnterRoom::CSetActiveEnterRoom(QString wxid, QString room, QString inviter, QString member)
-    : IHttpTask(nullptr),
+    : CReportTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       strInviterWxid(std::move(inviter)),
@@ -16,7 +16,7 @@ QString CSetActiveEnterRoom::ApiPath() const
     return QStringLiteral("/group-stat/invite");
 }
 
-QNetworkReply* CSetActiveEnterRoom::DoRequest(QNetworkAccessManager* manager)
+QString CSetActiveEnterRoom::Body() const
 {
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
@@ -24,13 +24,16 @@ QNetworkReply* CSetActiveEnterRoom::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("member_wxid"), strMemberWxid);
     body.insert(QStringLiteral("invite_wxid"), strInviterWxid);
     body.insert(QStringLiteral("source"), QStringLiteral("group"));
-    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
+    return CTaskHelper::CompactText(body);
 }
 
-void CSetActiveEnterRoom::OnReply(QNetworkReply* reply)
+QString CSetActiveEnterRoom::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    return QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CSetActiveEnterRoom::Answer(const CTaskHelper::Envelope& env)
+{
     if (callback)
         callback(env.code, env.message, env.reply);
 }

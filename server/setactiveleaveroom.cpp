@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetActiveLeaveRoom::CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName)
-    : IHttpTask(nullptr),
+    : CReportTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       strMemberWxid(std::move(member)),
@@ -16,20 +16,23 @@ QString CSetActiveLeaveRoom::ApiPath() const
     return QStringLiteral("/group-stat/out");
 }
 
-QNetworkReply* CSetActiveLeaveRoom::DoRequest(QNetworkAccessManager* manager)
+QString CSetActiveLeaveRoom::Body() const
 {
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("group_wxid"), strRoomWxid);
     body.insert(QStringLiteral("member_wxid"), strMemberWxid);
     body.insert(QStringLiteral("member_name"), strMemberName);
-    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
+    return CTaskHelper::CompactText(body);
 }
 
-void CSetActiveLeaveRoom::OnReply(QNetworkReply* reply)
+QString CSetActiveLeaveRoom::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    return QStringLiteral("上报活跃统计的群成员退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CSetActiveLeaveRoom::Answer(const CTaskHelper::Envelope& env)
+{
     if (callback)
         callback(env.code, env.message, env.reply);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "reporttask.h"
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
 
 #include <functional>
 
 // Reports one member who left a group.
-class CSetActiveLeaveRoom : public IHttpTask
+class CSetActiveLeaveRoom : public CReportTask
 {
     Q_OBJECT
 
@@ -17,12 +17,15 @@ public:
     CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName);
 
     QString ApiPath() const override;
-    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString Body() const override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
     QString strMemberWxid;
     QString strMemberName;
     Callback callback;
+
+protected:
+    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -6,7 +6,7 @@
 #include <zuduvivo.h>
 
 CSetActiveMemberCount::CSetActiveMemberCount(QString wxid, QStringList rooms)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
+    : CReportTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -15,7 +15,7 @@ QString CSetActiveMemberCount::ApiPath() const
     return QStringLiteral("/group-stat/memberNumber");
 }
 
-QNetworkReply* CSetActiveMemberCount::DoRequest(QNetworkAccessManager* manager)
+QString CSetActiveMemberCount::Body() const
 {
     ZUdUvivo* host = ZUdUvivo::Instance();
     QJsonArray data;
@@ -29,15 +29,21 @@ QNetworkReply* CSetActiveMemberCount::DoRequest(QNetworkAccessManager* manager)
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("data"), data);
-    const QString text = CTaskHelper::CompactText(body);
-    ZUdUvivo::LogInfo(QStringLiteral("上报活跃统计的群成员数量 path:%1 data:%2").arg(ApiPath(), text));
-    return Post(manager, text, ServerConstants::kRequestWrite);
+    return CTaskHelper::CompactText(body);
 }
 
-void CSetActiveMemberCount::OnReply(QNetworkReply* reply)
+QString CSetActiveMemberCount::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员数量 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    return QStringLiteral("上报活跃统计的群成员数量 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CSetActiveMemberCount::Answer(const CTaskHelper::Envelope& env)
+{
     if (callback)
         callback(env.code, env.message, env.reply);
+}
+
+void CSetActiveMemberCount::Sending(const QString& body)
+{
+    ZUdUvivo::LogInfo(QStringLiteral("上报活跃统计的群成员数量 path:%1 data:%2").arg(ApiPath(), body));
 }

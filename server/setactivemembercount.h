@@ -1,14 +1,14 @@
 #pragma once
 
+#include "reporttask.h"
 #include <QStringList>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
 
 #include <functional>
 
 // Reports the current member count of groups.
-class CSetActiveMemberCount : public IHttpTask
+class CSetActiveMemberCount : public CReportTask
 {
     Q_OBJECT
 
@@ -18,10 +18,14 @@ public:
     CSetActiveMemberCount(QString wxid, QStringList rooms);
 
     QString ApiPath() const override;
-    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString Body() const override;
+    QString FailureText() const override;
 
     QString strWxid;
     QStringList listRoomWxid;
     Callback callback;
+
+protected:
+    void Answer(const CTaskHelper::Envelope& env) override;
+    void Sending(const QString& body) override;
 };

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CSetActiveMsgInfo::CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), dateMsg(date), listDatas(std::move(datas))
+    : CReportTask(nullptr), strWxid(std::move(wxid)), dateMsg(date), listDatas(std::move(datas))
 {
 }
 
@@ -14,7 +14,7 @@ QString CSetActiveMsgInfo::ApiPath() const
     return QStringLiteral("/group-stat/talk");
 }
 
-QNetworkReply* CSetActiveMsgInfo::DoRequest(QNetworkAccessManager* manager)
+QString CSetActiveMsgInfo::Body() const
 {
     QJsonArray data;
     for (const CLocalMemberMsgInfo& info : qAsConst(listDatas))
@@ -23,13 +23,16 @@ QNetworkReply* CSetActiveMsgInfo::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("wxid"), strWxid);
     body.insert(QStringLiteral("date"), CTaskHelper::DateText(dateMsg));
     body.insert(QStringLiteral("data"), data);
-    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
+    return CTaskHelper::CompactText(body);
 }
 
-void CSetActiveMsgInfo::OnReply(QNetworkReply* reply)
+QString CSetActiveMsgInfo::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员发言信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    return QStringLiteral("上报活跃统计的群成员发言信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CSetActiveMsgInfo::Answer(const CTaskHelper::Envelope& env)
+{
     if (callback)
         callback(env.code, env.message);
 }

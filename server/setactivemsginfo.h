@@ -1,17 +1,17 @@
 #pragma once
 
+#include "reporttask.h"
 #include "localmembermsginfo.h"
 
 #include <QDate>
 #include <QList>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
 
 #include <functional>
 
 // Reports the members' message counts of one day.
-class CSetActiveMsgInfo : public IHttpTask
+class CSetActiveMsgInfo : public CReportTask
 {
     Q_OBJECT
 
@@ -21,11 +21,14 @@ public:
     CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas);
 
     QString ApiPath() const override;
-    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString Body() const override;
+    QString FailureText() const override;
 
     QString strWxid;
     QDate dateMsg;
     QList<CLocalMemberMsgInfo> listDatas;
     Callback callback;
+
+protected:
+    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetInviteEnterRoom::CSetInviteEnterRoom(QString wxid, QString room, QString inviter, QString member)
-    : IHttpTask(nullptr),
+    : CReportTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       strInviterWxid(std::move(inviter)),
@@ -16,7 +16,7 @@ QString CSetInviteEnterRoom::ApiPath() const
     return QStringLiteral("/group-stat/invite");
 }
 
-QNetworkReply* CSetInviteEnterRoom::DoRequest(QNetworkAccessManager* manager)
+QString CSetInviteEnterRoom::Body() const
 {
     QJsonObject body;
     body.insert(QStringLiteral("wxid"), strWxid);
@@ -24,13 +24,16 @@ QNetworkReply* CSetInviteEnterRoom::DoRequest(QNetworkAccessManager* manager)
     body.insert(QStringLiteral("member_wxid"), strMemberWxid);
     body.insert(QStringLiteral("invite_wxid"), strInviterWxid);
     body.insert(QStringLiteral("source"), QStringLiteral("invite"));
-    return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
+    return CTaskHelper::CompactText(body);
 }
 
-void CSetInviteEnterRoom::OnReply(QNetworkReply* reply)
+QString CSetInviteEnterRoom::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
+    return QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CSetInviteEnterRoom::Answer(const CTaskHelper::Envelope& env)
+{
     if (callback)
         callback(env.code, env.message, env.reply);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "reporttask.h"
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
 
 #include <functional>
 
 // Reports one invitation, for invitation statistics.
-class CSetInviteEnterRoom : public IHttpTask
+class CSetInviteEnterRoom : public CReportTask
 {
     Q_OBJECT
 
@@ -17,12 +17,15 @@ public:
     CSetInviteEnterRoom(QString wxid, QString room, QString inviter, QString member);
 
     QString ApiPath() const override;
-    QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString Body() const override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
     QString strInviterWxid;
     QString strMemberWxid;
     Callback callback;
+
+protected:
+    void Answer(const CTaskHelper::Envelope& env) override;
 };

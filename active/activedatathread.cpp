@@ -1,0 +1,174 @@
+#include "activedatathread.h"
+
+#include "plugin/zstatlogging.h"
+
+#include <QMutexLocker>
+
+namespace {
+constexpr int kQueryTimeBase = 5; // local time of the message
+constexpr int kBackdateSecs = CActiveDataThread::kSendIntervalSecs + 1;
+const QString kKeySeparator = QStringLiteral("__");
+} // namespace
+
+CActiveDataThread::CActiveDataThread(QObject* parent) : CWorkerThread(parent)
+{
+}
+
+CActiveDataThread::~CActiveDataThread()
+{
+    CWorkerThread::Stop();
+    QMutexLocker locker(&m_queueLock);
+    m_queue.clear();
+}
+
+void CActiveDataThread::Start()
+{
+    if (isRunning())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_currentDay = now.date().addDays(-1);
+    m_lastSend = now.addSecs(-kBackdateSecs);
+    m_sendNow.store(false);
+    CWorkerThread::Start();
+}
+
+void CActiveDataThread::Stop()
+{
+    CWorkerThread::Stop();
+    // The worker has ended: its state is ours now. Count what is queued and hand everything
+    // on, instead of dropping up to one interval of counts.
+    const QDateTime now = QDateTime::currentDateTime();
+    Drain(now);
+    MoveAllToSendList();
+    m_pending.clear();
+    m_rooms.clear();
+    SendPending(now);
+    m_currentDay = now.date();
+    m_lastSend = now;
+}
+
+void CActiveDataThread::AddRecvMsg(const QVnRecvMsg& msg)
+{
+    QMutexLocker locker(&m_queueLock);
+    m_queue.append(msg);
+}
+
+int CActiveDataThread::QueuedCount() const
+{
+    QMutexLocker locker(&m_queueLock);
+    return m_queue.size();
+}
+
+void CActiveDataThread::SendNow()
+{
+    m_sendNow.store(true);
+}
+
+void CActiveDataThread::Tick(const QDateTime& now)
+{
+    if (m_sendNow.exchange(false)) {
+        m_currentDay = now.date().addDays(-1);
+        m_lastSend = now.addSecs(-kBackdateSecs);
+    }
+    Drain(now);
+    CheckDay(now);
+    CheckInterval(now);
+    SendPending(now);
+}
+
+QString CActiveDataThread::SharedRoom(const QString& room)
+{
+    const auto it = m_rooms.constFind(room);
+    if (it != m_rooms.constEnd())
+        return *it;
+    m_rooms.insert(room);
+    return room;
+}
+
+void CActiveDataThread::Drain(const QDateTime& now)
+{
+    // Taken in slices so the host's thread never waits for more than one take.
+    QList<QVnRecvMsg> taken;
+    for (;;) {
+        {
+            QMutexLocker locker(&m_queueLock);
+            if (m_queue.isEmpty())
+                break;
+            taken.swap(m_queue);
+        }
+        for (const QVnRecvMsg& msg : qAsConst(taken)) {
+            const QString room = msg.SendRoomId();
+            const QDateTime time = msg.TimeValue() > 0 ? msg.GetMsgTime(kQueryTimeBase) : now;
+            const QString key = room + kKeySeparator + msg.SendUserId();
+            auto it = m_pending.find(key);
+            if (it == m_pending.end()) {
+                Pending record;
+                record.room = SharedRoom(room);
+                record.day = now.date();
+                record.count = 1;
+                record.first = time;
+                record.last = time;
+                m_pending.insert(key, record);
+            } else {
+                it->last = time;
+                ++it->count;
+            }
+        }
+        taken.clear();
+    }
+}
+
+void CActiveDataThread::MoveAllToSendList()
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        const Pending& p = it.value();
+        CLocalMemberMsgInfo info;
+        info.date = p.day;
+        info.strRoomWxid = p.room;
+        info.strMemberWxid = it.key().mid(p.room.size() + kKeySeparator.size());
+        info.iMsgCount = p.count;
+        info.dtFirstMsg = p.first;
+        info.dtLastMsg = p.last;
+        m_sendList.append(info);
+    }
+}
+
+void CActiveDataThread::CheckDay(const QDateTime& now)
+{
+    if (now.date() <= m_currentDay)
+        return;
+    m_lastSend = m_lastSend.addSecs(-kBackdateSecs);
+    MoveAllToSendList();
+    m_pending.clear();
+    m_rooms.clear();
+    m_currentDay = now.date();
+}
+
+void CActiveDataThread::CheckInterval(const QDateTime& now)
+{
+    if (m_lastSend.secsTo(now) <= kSendIntervalSecs || m_pending.isEmpty())
+        return;
+    MoveAllToSendList();
+    // Members stay listed with a count of 0; a silent one is dropped before sending.
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        it->count = 0;
+}
+
+void CActiveDataThread::SendPending(const QDateTime& now)
+{
+    while (!m_sendList.isEmpty()) {
+        const int take = qMin(kBatchSize, m_sendList.size());
+        QList<CLocalMemberMsgInfo> batch;
+        batch.reserve(take);
+        for (int i = 0; i < take; ++i) {
+            if (m_sendList.at(i).iMsgCount >= 1)
+                batch.append(m_sendList.at(i));
+        }
+        m_sendList.erase(m_sendList.begin(), m_sendList.begin() + take);
+        if (!batch.isEmpty()) {
+            qCDebug(lcActive) << "handing on" << batch.size() << "message counts";
+            emit sgnMemberMsgSending(now.date(), batch);
+        }
+        m_lastSend = now;
+    }
+}

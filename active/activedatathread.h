@@ -1,0 +1,78 @@
+#pragma once
+
+#include "plugin/workerthread.h"
+#include "server/localmembermsginfo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <qvnrecvmsg.h>
+
+#include <atomic>
+
+// Counts the messages of monitored groups per member and day, and hands the counts on at
+// most every 300 seconds, at a change of day, on request and at the stop, in batches of at
+// most 200 records. The host's thread only queues messages; everything else runs in Tick.
+class CActiveDataThread : public CWorkerThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSendIntervalSecs = 300;
+    static constexpr int kBatchSize = 200;
+
+    explicit CActiveDataThread(QObject* parent = nullptr);
+    ~CActiveDataThread() override;
+
+    // Counts from yesterday, so the first tick hands on whatever is there, then runs.
+    void Start();
+    // Stops the thread, then hands on what is still queued or pending, so nothing counted
+    // is lost.
+    void Stop();
+    // Called from the thread that delivers host events.
+    void AddRecvMsg(const QVnRecvMsg& msg);
+    // Everything pending goes out at the next tick.
+    void SendNow();
+
+    void Tick(const QDateTime& now) override;
+
+    // For tests and benchmarks: records counted and not yet handed on, messages queued.
+    int PendingCount() const { return m_pending.size(); }
+    int QueuedCount() const;
+
+signals:
+    void sgnMemberMsgSending(QDate dateMsg, QList<CLocalMemberMsgInfo> listDatas);
+
+private:
+    // One member's count in the running interval. The member is the key's tail and the group
+    // string is shared by all members of the group, which keeps a pending record small.
+    struct Pending
+    {
+        QString room;
+        QDate day;
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+    };
+
+    void Drain(const QDateTime& now);
+    void CheckDay(const QDateTime& now);
+    void CheckInterval(const QDateTime& now);
+    void SendPending(const QDateTime& now);
+    void MoveAllToSendList();
+    QString SharedRoom(const QString& room);
+
+    mutable QMutex m_queueLock;
+    QList<QVnRecvMsg> m_queue;
+    std::atomic_bool m_sendNow{false};
+
+    // Owned by the worker (and by the caller of Stop once the worker has ended).
+    QDate m_currentDay;
+    QDateTime m_lastSend;
+    QMap<QString, Pending> m_pending;
+    QList<CLocalMemberMsgInfo> m_sendList;
+    QSet<QString> m_rooms;
+};

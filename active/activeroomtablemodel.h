@@ -1,0 +1,31 @@
+#pragma once
+
+#include "activeroomsum.h"
+#include "activetablemodel.h"
+
+#include <QList>
+
+// One row per monitored group: the group's summary over the manager's date range.
+class CActiveRoomTableModel : public CActiveTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit CActiveRoomTableModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool IsSortable(int column) const override;
+
+    void SetRows(const QList<CActiveRoomSum>& rows);
+    void AppendRows(const QList<CActiveRoomSum>& rows);
+    void RemoveRoom(const QString& roomWxid);
+    void Clear();
+    QList<CActiveRoomSum> Rows() const { return m_rows; }
+    bool HasRoom(const QString& roomWxid) const;
+
+private:
+    QList<CActiveRoomSum> m_rows;
+};
