@@ -25,11 +25,15 @@ void CActiveDataThread::Start()
 {
     if (isRunning())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    Begin(QDateTime::currentDateTime());
+    CWorkerThread::Start();
+}
+
+void CActiveDataThread::Begin(const QDateTime& now)
+{
     m_currentDay = now.date().addDays(-1);
     m_lastSend = now.addSecs(-kBackdateSecs);
     m_sendNow.store(false);
-    CWorkerThread::Start();
 }
 
 void CActiveDataThread::Stop()

@@ -29,6 +29,8 @@ public:
 
     // Counts from yesterday, so the first tick hands on whatever is there, then runs.
     void Start();
+    // The state Start gives, for a start at now (tests drive Tick themselves).
+    void Begin(const QDateTime& now);
     // Stops the thread, then hands on what is still queued or pending, so nothing counted
     // is lost.
     void Stop();

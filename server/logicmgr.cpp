@@ -301,9 +301,31 @@ void CLogicMgr::ClearKboInviteData(const QString& room)
 
 void CLogicMgr::SetKboActiveMemberCount(const QStringList& rooms)
 {
-    if (rooms.isEmpty())
+    // Without a user nothing is sent, and no answer would ever free the next report.
+    if (rooms.isEmpty() || UserWxid().isEmpty())
         return;
-    CStatisticHttpMgr::Instance()->SetActiveMemberCount(UserWxid(), rooms, OnFailureLog(Failure::MemberCount()));
+    // The server keeps the last count it receives, and two reports on the wire may arrive in
+    // either order: one report at a time, and what comes meanwhile goes next, counted afresh.
+    if (m_memberCountBusy) {
+        for (const QString& room : rooms) {
+            if (!m_memberCountWaiting.contains(room))
+                m_memberCountWaiting.append(room);
+        }
+        return;
+    }
+    m_memberCountBusy = true;
+    QPointer<CLogicMgr> self(this);
+    const auto logFailure = OnFailureLog(Failure::MemberCount());
+    CStatisticHttpMgr::Instance()->SetActiveMemberCount(
+        UserWxid(), rooms, [self, logFailure](int code, QString message, QJsonObject reply) {
+            logFailure(code, message, reply);
+            if (!self)
+                return;
+            self->m_memberCountBusy = false;
+            const QStringList waiting = self->m_memberCountWaiting;
+            self->m_memberCountWaiting.clear();
+            self->SetKboActiveMemberCount(waiting);
+        });
 }
 
 void CLogicMgr::SetKboActiveEnterRoom(const QString& room, const QString& inviter, const QString& member)

@@ -150,5 +150,7 @@ private:
     QString m_curInviteRoom;
     QString m_curActiveRoom;
     int m_cfgInFlight = 0;
+    bool m_memberCountBusy = false;
+    QStringList m_memberCountWaiting;
     bool m_cfgOverlapped = false;
 };

@@ -1,0 +1,225 @@
+// The activity table models and proxies: columns, display values, roles, sorting by value,
+// filtering, the daily modes, the header sort marks, all under Qt's model checker.
+
+#include "testworld.h"
+
+#include "active/activeconstants.h"
+#include "active/activedailyproxymodel.h"
+#include "active/activedailytablemodel.h"
+#include "active/activelogicmgr.h"
+#include "active/activememberproxymodel.h"
+#include "active/activemembertablemodel.h"
+#include "active/activeroomproxymodel.h"
+#include "active/activeroomtablemodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ActiveConstants;
+using namespace testworld;
+
+namespace {
+CActiveRoomSum Room(const QString& id, int members, int talkers, int messages = 0)
+{
+    CActiveRoomSum row;
+    row.strRoomWxid = id;
+    row.strStartDate = QStringLiteral("2026-12-01");
+    row.iMemberNumber = members;
+    row.iTalkerCount = talkers;
+    row.iMsgCount = messages;
+    return row;
+}
+
+QStringList Column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
+{
+    QStringList values;
+    for (int r = 0; r < model.rowCount(); ++r)
+        values.append(model.index(r, column).data(role).toString());
+    return values;
+}
+} // namespace
+
+class TestModels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        Setup(m_home);
+    }
+
+    void roomModelColumnsAndRoles()
+    {
+        CActiveRoomTableModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy counted(&model, &CActiveRoomTableModel::sgnRowCountChanged);
+        CActiveRoomSum a = Room(kRoomA, 4, 3, 12);
+        a.iJoinCount = 2;
+        a.iLeaveCount = 1;
+        CActiveRoomSum noStart = Room(kRoomB, 2, 1);
+        noStart.strStartDate.clear();
+        model.SetRows({a, noStart});
+        QCOMPARE(counted.last().at(0).toInt(), 2);
+        QCOMPARE(model.columnCount(), 9);
+        const QStringList headers{"群聊", "监控开始日期", "群成员数", "进群人数", "退群人数",
+                                  "总发言人数", "总发言次数", "发言人数占比", "操作"};
+        for (int c = 0; c < headers.size(); ++c)
+            QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), headers.at(c));
+        QCOMPARE(model.index(0, kColRoomName).data().toString(), QStringLiteral("宝妈群 💐"));
+        QCOMPARE(model.index(0, kColStartDate).data().toString(), QStringLiteral("2026.12.01"));
+        QCOMPARE(model.index(1, kColStartDate).data().toString(), QStringLiteral("--"));
+        QCOMPARE(model.index(0, kColInNumber).data().toInt(), 2);
+        QCOMPARE(model.index(0, kColOutNumber).data().toInt(), 1);
+        QCOMPARE(model.index(0, kColTalkPeople).data().toInt(), 3);
+        QCOMPARE(model.index(0, kColTalkNumber).data().toInt(), 12);
+        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("75.00%"));
+        QCOMPARE(model.index(0, 0).data(kRoleRoomWxid).toString(), kRoomA);
+        QCOMPARE(model.index(0, 0).data(kRoleTalkRatio).toDouble(), 0.75);
+        QCOMPARE(model.index(0, 0).data(kRoleMemberNumber).toInt(), 4);
+        for (int c = 0; c < 9; ++c)
+            QCOMPARE(model.IsSortable(c), c >= 2 && c <= 7);
+
+        model.AppendRows({Room(kRoomC, 2, 2)});
+        QCOMPARE(counted.last().at(0).toInt(), 3);
+        model.RemoveRoom(kRoomA);
+        QCOMPARE(counted.last().at(0).toInt(), 2);
+        QVERIFY(!model.HasRoom(kRoomA));
+        model.Clear();
+        QCOMPARE(counted.last().at(0).toInt(), 0);
+    }
+
+    // The ratio column sorts by the value, not by its text ("10.00%" < "5.00%" as text).
+    void roomProxySortsByValue()
+    {
+        CActiveRoomTableModel model;
+        CActiveRoomProxyModel proxy;
+        proxy.setSourceModel(&model);
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetRows({Room(kRoomA, 10, 5), Room(kRoomB, 10, 1), Room(kRoomC, 20, 1)});
+        proxy.sort(kColTalkRatio, Qt::AscendingOrder);
+        QCOMPARE(Column(proxy, kColTalkRatio), (QStringList{"5.00%", "10.00%", "50.00%"}));
+        proxy.sort(kColMemberNumber, Qt::DescendingOrder);
+        QCOMPARE(Column(proxy, kColMemberNumber), (QStringList{"20", "10", "10"}));
+        // A column that does not sort leaves the order as it was.
+        proxy.sort(kColRoomName, Qt::AscendingOrder);
+        QCOMPARE(proxy.sortColumn(), int(kColMemberNumber));
+        QCOMPARE(Column(proxy, kColMemberNumber), (QStringList{"20", "10", "10"}));
+    }
+
+    void roomProxyFiltersCaseInsensitively()
+    {
+        CActiveRoomTableModel model;
+        CActiveRoomProxyModel proxy;
+        proxy.setSourceModel(&model);
+        model.SetRows({Room(kRoomA, 4, 1), Room(kRoomB, 2, 1), Room(kRoomC, 2, 1)});
+        proxy.SetFilterText(QStringLiteral("拼车"));
+        QCOMPARE(Column(proxy, 0, kRoleRoomWxid), QStringList{kRoomB});
+        proxy.SetFilterText(QStringLiteral("读书|宝妈"));
+        QCOMPARE(proxy.rowCount(), 2);
+        proxy.SetFilterText(QString());
+        QCOMPARE(proxy.rowCount(), 3);
+    }
+
+    void dailyModesSwapTheFirstColumns()
+    {
+        CActiveDailyTableModel model(kDailyByDay);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        CActiveDailySum day;
+        day.date = QDate(2026, 12, 3);
+        day.strRoomWxid = kRoomA;
+        day.iMemberNumber = 4;
+        day.iTalkerCount = 2;
+        model.SetRows({day});
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("日期"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("群聊"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("2026.12.03"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("宝妈群 💐"));
+        QCOMPARE(model.RoomColumn(), 1);
+        QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+        model.SetSortMode(kDailyByRoom);
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("群聊"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("日期"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("宝妈群 💐"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("2026.12.03"));
+        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("50.00%"));
+        QCOMPARE(model.RoomColumn(), 0);
+        model.RemoveRoom(kRoomA);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void memberModelTimesAndSorting()
+    {
+        CActiveMemberTableModel model;
+        CActiveMemberProxyModel proxy;
+        proxy.setSourceModel(&model);
+        QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        CActiveMemberSum spoke;
+        spoke.strRoomWxid = kRoomA;
+        spoke.strMemberWxid = QStringLiteral("wxid_amy");
+        spoke.strMemberName = QStringLiteral("群里的Amy");
+        spoke.iMsgCount = 7;
+        spoke.iActiveDays = 2;
+        spoke.dtLastMsg = QDateTime(QDate(2026, 12, 9), QTime(8, 5));
+        spoke.dtJoin = QDateTime(QDate(2026, 1, 2), QTime(9, 30));
+        CActiveMemberSum never; // a member who never spoke: only ids
+        never.InitEmpty(kRoomA, QStringLiteral("wxid_cat"));
+        CActiveMemberSum year2000 = never;
+        year2000.strMemberWxid = QStringLiteral("wxid_bob");
+        year2000.dtLastMsg = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        model.SetRows({spoke, never, year2000});
+
+        QCOMPARE(model.index(0, kColJoinTime).data().toString(), QStringLiteral("2026.1.2 09:30"));
+        QCOMPARE(model.index(0, kColLastTalkTime).data().toString(), QStringLiteral("2026.12.9 08:05"));
+        QCOMPARE(model.index(1, kColLastTalkTime).data().toString(), QStringLiteral("--"));
+        QCOMPARE(model.index(2, kColLastTalkTime).data().toString(), QStringLiteral("--"));
+        QCOMPARE(model.index(1, kColMemberTalkNumber).data().toInt(), 0);
+        QCOMPARE(model.index(1, kColMemberName).data().toString(), QStringLiteral("小猫")); // host's name
+        QVERIFY(!model.IsSortable(kColMemberName));
+
+        proxy.sort(kColLastTalkTime, Qt::AscendingOrder);
+        QCOMPARE(Column(proxy, kColLastTalkTime), (QStringList{"--", "--", "2026.12.9 08:05"}));
+        proxy.sort(kColMemberTalkNumber, Qt::DescendingOrder);
+        QCOMPARE(Column(proxy, kColMemberTalkNumber).first(), QStringLiteral("7"));
+        proxy.SetFilterText(QStringLiteral("amy"));
+        QCOMPARE(Column(proxy, 0, kRoleMemberWxid), QStringList{"wxid_amy"});
+    }
+
+    void headerSortMarks()
+    {
+        CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+        mgr->RoomTableModel()->SetRows({Room(kRoomA, 4, 1)});
+        mgr->RoomProxyModel()->sort(kColTalkNumber, Qt::DescendingOrder);
+        QCOMPARE(mgr->RoomSortState(kColRoomName), 0);
+        QCOMPARE(mgr->RoomSortState(kColMemberNumber), 1);
+        QCOMPARE(mgr->RoomSortState(kColTalkNumber), 3);
+        mgr->RoomProxyModel()->sort(kColTalkNumber, Qt::AscendingOrder);
+        QCOMPARE(mgr->RoomSortState(kColTalkNumber), 2);
+
+        // The daily view without a state reads as members ascending.
+        mgr->DailyTableModel();
+        QCOMPARE(mgr->DailySortState(kColMemberNumber), 2);
+        QCOMPARE(mgr->DailySortState(kColInNumber), 1);
+        QCOMPARE(mgr->DailySortState(0), 0);
+        // The sort buttons' keys: the state becomes the last key, a column that does not sort.
+        mgr->SetDailySortKeys({{0, Qt::AscendingOrder}, {1, Qt::AscendingOrder}});
+        QCOMPARE(mgr->DailySortState(1), 0);
+        QCOMPARE(mgr->DailySortState(kColMemberNumber), 1);
+        // One key alone leaves the state as it was.
+        mgr->SetDailySortKeys({{kColTalkNumber, Qt::DescendingOrder}});
+        QCOMPARE(mgr->DailySortState(kColTalkNumber), 1);
+
+        mgr->MemberProxyModel()->sort(kColActiveDays, Qt::AscendingOrder);
+        QCOMPARE(mgr->MemberSortState(kColActiveDays), 2);
+        QCOMPARE(mgr->MemberSortState(kColMemberName), 0);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(TestModels)
+#include "tst_models.moc"
