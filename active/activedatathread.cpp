@@ -7,7 +7,7 @@
 namespace {
 constexpr int kQueryTimeBase = 5; // local time of the message
 constexpr int kBackdateSecs = CActiveDataThread::kSendIntervalSecs + 1;
-const QString kKeySeparator = QStringLiteral("__");
+const QByteArray kKeySeparator = QByteArrayLiteral("__");
 } // namespace
 
 CActiveDataThread::CActiveDataThread(QObject* parent) : CWorkerThread(parent)
@@ -102,8 +102,15 @@ void CActiveDataThread::Drain(const QDateTime& now)
         }
         for (const QVnRecvMsg& msg : qAsConst(taken)) {
             const QString room = msg.SendRoomId();
-            const QDateTime time = msg.TimeValue() > 0 ? msg.GetMsgTime(kQueryTimeBase) : now;
-            const QString key = room + kKeySeparator + msg.SendUserId();
+            QDateTime time = now;
+            if (msg.TimeValue() > 0) {
+                if (msg.TimeValue() != m_lastTimeValue) {
+                    m_lastTimeValue = msg.TimeValue();
+                    m_lastTime = msg.GetMsgTime(kQueryTimeBase);
+                }
+                time = m_lastTime;
+            }
+            const QByteArray key = room.toUtf8() + kKeySeparator + msg.SendUserId().toUtf8();
             auto it = m_pending.find(key);
             if (it == m_pending.end()) {
                 Pending record;
@@ -129,7 +136,9 @@ void CActiveDataThread::MoveAllToSendList()
         CLocalMemberMsgInfo info;
         info.date = p.day;
         info.strRoomWxid = p.room;
-        info.strMemberWxid = it.key().mid(p.room.size() + kKeySeparator.size());
+        const QByteArray& key = it.key();
+        const int memberAt = p.room.toUtf8().size() + kKeySeparator.size();
+        info.strMemberWxid = QString::fromUtf8(key.constData() + memberAt, key.size() - memberAt);
         info.iMsgCount = p.count;
         info.dtFirstMsg = p.first;
         info.dtLastMsg = p.last;

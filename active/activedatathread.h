@@ -49,8 +49,9 @@ signals:
     void sgnMemberMsgSending(QDate dateMsg, QList<CLocalMemberMsgInfo> listDatas);
 
 private:
-    // One member's count in the running interval. The member is the key's tail and the group
-    // string is shared by all members of the group, which keeps a pending record small.
+    // One member's count in the running interval. The key is "group__member" in UTF-8 (the
+    // same order as the text for the ids of the service); the member is the key's tail and
+    // the group string is shared by all members of the group, which keeps a record small.
     struct Pending
     {
         QString room;
@@ -74,7 +75,11 @@ private:
     // Owned by the worker (and by the caller of Stop once the worker has ended).
     QDate m_currentDay;
     QDateTime m_lastSend;
-    QMap<QString, Pending> m_pending;
+    QMap<QByteArray, Pending> m_pending;
     QList<CLocalMemberMsgInfo> m_sendList;
     QSet<QString> m_rooms;
+    // The host's conversion of a message's time, for the last time value seen: a burst of
+    // messages shares a handful of seconds.
+    qint64 m_lastTimeValue = 0;
+    QDateTime m_lastTime;
 };

@@ -5,6 +5,8 @@
 #include "hostwindow.h"
 #include "pluginhost.h"
 #include "scenarioplayer.h"
+#include "serverfigures.h"
+#include "worldtally.h"
 
 #include <hostlog.h>
 #include <hostsettings.h>
@@ -36,6 +38,44 @@ bool WantsHeadless(int argc, char** argv)
     }
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The statistics server's figures for today beside what the world saw happen, per group the
+// server monitors for the logged-in account.
+void PrintServerFigures(const CWorldTally& tally)
+{
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    CServerFigures figures;
+    QString error;
+    if (!figures.Fetch(host->LoginUserID(), QDate::currentDate(), 10000, &error)) {
+        Print(QStringLiteral("== statistics server: %1").arg(error));
+        return;
+    }
+    Print(QStringLiteral("== statistics server, today: server figure (what happened in this run)"));
+    int differing = 0;
+    const QList<QString> rooms = figures.RoomIds();
+    for (const QString& room : rooms) {
+        const CServerFigures::Room server = figures.Of(room);
+        const CWorldTally::Room world = tally.Of(room);
+        const int members = host->GetRoomMemberCount(room);
+        const bool agree = server.members == members && server.joins == world.joins
+                           && server.leaves == world.leaves && server.speakers == world.speakers.size()
+                           && server.messages == world.messages;
+        differing += agree ? 0 : 1;
+        Print(QStringLiteral("%1 %2").arg(room, host->NickName(room, QString())));
+        Print(QStringLiteral("    members %1 (%2), joins %3 (%4), leaves %5 (%6), speakers %7 (%8), messages %9 (%10): %11")
+                  .arg(server.members).arg(members)
+                  .arg(server.joins).arg(world.joins)
+                  .arg(server.leaves).arg(world.leaves)
+                  .arg(server.speakers).arg(world.speakers.size())
+                  .arg(server.messages).arg(world.messages)
+                  .arg(agree ? QStringLiteral("agree") : QStringLiteral("DIFFER")));
+    }
+    if (rooms.isEmpty())
+        Print(QStringLiteral("    (no monitored groups)"));
+    else
+        Print(differing == 0 ? QStringLiteral("all %1 monitored groups agree with what happened").arg(rooms.size())
+                             : QStringLiteral("%1 of %2 monitored groups differ").arg(differing).arg(rooms.size()));
 }
 
 void PrintSummary(int messagesBefore)
@@ -135,6 +175,7 @@ int main(int argc, char** argv)
             Print(QStringLiteral("vantor: no tab %1").arg(parser.value(tabOpt)));
 
         CScenarioPlayer player;
+        CWorldTally tally;
         const int infoBefore = CHostLog::Texts(CHostLog::Info).size();
         if (parser.isSet(scenarioOpt)) {
             if (!player.Load(parser.value(scenarioOpt), &error)) {
@@ -157,10 +198,11 @@ int main(int argc, char** argv)
             });
         }
 
-        auto finish = [&window, infoBefore]() {
+        auto finish = [&window, &tally, infoBefore]() {
             window.Stop();
-            QTimer::singleShot(kSettleMs, qApp, [infoBefore]() {
+            QTimer::singleShot(kSettleMs, qApp, [&tally, infoBefore]() {
                 PrintSummary(infoBefore);
+                PrintServerFigures(tally);
                 qApp->quit();
             });
         };
