@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -281,6 +282,14 @@ void TestExportLogicMgr::demoWorldDaily()
         // Characters beyond GBK (the emoji of some names) are written as "?".
         QCOMPARE(rows.at(i).at(1), Gbk(ZUdUvivo::Instance()->NickName(rows.at(i).at(0), QString())));
         qInfo().noquote() << rows.at(i).join(QStringLiteral(" | "));
+    }
+    // To open the file by hand: ZSTAT_KEEP_EXPORT=<folder> keeps a copy there.
+    const QString keep = qEnvironmentVariable("ZSTAT_KEEP_EXPORT");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QVERIFY(QFile::copy(path, copy));
+        qInfo().noquote() << "kept" << copy;
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCodec>
+#include <QFile>
 
 namespace {
 constexpr int kWaitMs = 20000;
@@ -62,6 +64,10 @@ private slots:
     void downloadUrl();
     void downloadFailsHalfWay();
     void downloadHangs();
+    void noExportFolder();
+    void rewrite_data();
+    void rewrite();
+    void rewriteOfMissingFile();
 
 private:
     // Starts an export and waits until the manager holds its task.
@@ -324,6 +330,65 @@ void TestExportPolling::downloadHangs()
     QCOMPARE(Mgr()->TaskCount(), 0);
     QVERIFY(!Mgr()->IsPolling());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ExportFiles(), QStringList());
+}
+
+void TestExportPolling::noExportFolder()
+{
+    QCoreApplication::instance()->setProperty("export_path", QString());
+    QVERIFY(Start());
+    m_getFile = QStringLiteral("{\"errcode\":0,\"message\":\"\",\"status\":1,\"percent\":100,"
+                               "\"file_path\":\"//127.0.0.1:%1/export/files/e.csv\"}")
+                    .arg(m_server.port())
+                    .toUtf8();
+    QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
+    QVERIFY(PollAnswered());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), CExportLogicMgr::SaveFailedText());
+    QCOMPARE(Count(QStringLiteral("/export/files/e.csv")), 0);
+}
+
+void TestExportPolling::rewrite_data()
+{
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QString>("user");
+
+    const QString header = QStringLiteral("group_wxid,群聊,date,talk_number\r\n");
+    QTest::newRow("rows get the group name")
+        << QByteArray("group_wxid,date,talk_number\n1001@chatroom,2024-01-01,3\n1002@chatroom,2024-01-01,0\n")
+        << header + QStringLiteral("1001@chatroom,宝妈群 ?,2024-01-01,3\r\n1002@chatroom,\"拼车, 南山\",2024-01-01,0\r\n");
+    QTest::newRow("header only") << QByteArray("group_wxid,date,talk_number\n") << header;
+    QTest::newRow("crlf, no final line end, blank line")
+        << QByteArray("group_wxid,date,talk_number\r\n\r\n1003@chatroom,2024-01-02,7")
+        << header + QStringLiteral("1003@chatroom,读书会,2024-01-02,7\r\n");
+    QTest::newRow("quoted id of an unknown group keeps the id as its name")
+        << QByteArray("group_wxid,date,talk_number\n\"9,9@chatroom\",2024-01-01,1\n")
+        << header + QStringLiteral("\"9,9@chatroom\",\"9,9@chatroom\",2024-01-01,1\r\n");
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfgroup_wxid,date,talk_number\n") << header;
+    QTest::newRow("empty file") << QByteArray() << QString();
+}
+
+void TestExportPolling::rewrite()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(QString, user);
+    const QString path = m_exportDir->filePath(QStringLiteral("daily.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(server);
+    }
+    QVERIFY(CExportLogicMgr::RewriteGroupDailyFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QTextCodec::codecForName("GBK")->fromUnicode(user));
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(ExportFiles(), QStringList{QStringLiteral("daily.csv")});
+}
+
+void TestExportPolling::rewriteOfMissingFile()
+{
+    QVERIFY(!CExportLogicMgr::RewriteGroupDailyFile(m_exportDir->filePath(QStringLiteral("missing.csv"))));
     QCOMPARE(ExportFiles(), QStringList());
 }
 
