@@ -30,11 +30,14 @@ CTabDateButton::CTabDateButton(QWidget* parent) : QWidget(parent)
     m_lineEditDate->setPlaceholderText(QStringLiteral("选择日期"));
     // Disabled widgets get no mouse events, so the filter sits on the field itself.
     m_lineEditDate->installEventFilter(this);
-    m_layout->addWidget(m_lineEditDate);
+    m_layout->addWidget(m_lineEditDate, 1);
 
     m_pbtnClear = new QPushButton(this);
     m_pbtnClear->setObjectName(QStringLiteral("pbtnClear"));
     m_pbtnClear->setIcon(QIcon(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_del_date.png")));
+    m_pbtnClear->setFixedSize(20, 20);
+    m_pbtnClear->setIconSize(QSize(16, 16));
+    m_pbtnClear->setFlat(true);
     m_pbtnClear->setCursor(Qt::PointingHandCursor);
     m_pbtnClear->hide();
     m_layout->addWidget(m_pbtnClear);
@@ -44,8 +47,11 @@ CTabDateButton::CTabDateButton(QWidget* parent) : QWidget(parent)
     m_pbtnIcon->setCheckable(true);
     m_pbtnIcon->setFixedSize(20, 20);
     m_pbtnIcon->setIconSize(QSize(20, 20));
+    m_pbtnIcon->setFlat(true);
     m_pbtnIcon->setCursor(Qt::PointingHandCursor);
     m_layout->addWidget(m_pbtnIcon);
+    // Room beyond the field's maximum width stays at the end, not between the buttons.
+    m_layout->addStretch(0);
 
     connect(m_pbtnIcon, &QPushButton::clicked, this, &CTabDateButton::OnIconClicked);
     connect(m_pbtnClear, &QPushButton::clicked, this, &CTabDateButton::OnClearClicked);
