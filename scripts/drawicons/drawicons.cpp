@@ -1,0 +1,130 @@
+// Draws the small PNG icons of the shared table widgets into resources/Res/Imgs.
+// Build and run once by hand when an icon changes:
+//   g++ -std=c++17 -fPIC drawicons.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/drawicons
+//   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/Res/Imgs
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QColor kAccent(0x1a, 0xad, 0x52);
+const QColor kMuted(0xc9, 0xcc, 0xd4);
+const QColor kBorder(0xb8, 0xbc, 0xc6);
+
+QImage Blank(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A small filled triangle, pointing up or down, in the upper or lower half of an 8x12 cell.
+QImage Arrow(bool up, const QColor& color)
+{
+    QImage image = Blank(8, 12);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    if (up) {
+        path.moveTo(4, 1);
+        path.lineTo(7.5, 5.5);
+        path.lineTo(0.5, 5.5);
+    } else {
+        path.moveTo(0.5, 6.5);
+        path.lineTo(7.5, 6.5);
+        path.lineTo(4, 11);
+    }
+    path.closeSubpath();
+    p.fillPath(path, color);
+    return image;
+}
+
+// 0 unchecked, 1 partly checked, 2 checked.
+QImage Check(int state)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1.5, 1.5, 13, 13);
+    if (state == 0) {
+        p.setPen(QPen(kBorder, 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box, 2.5, 2.5);
+        return image;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(box, 2.5, 2.5);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (state == 1) {
+        p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    } else {
+        QPainterPath tick;
+        tick.moveTo(4.5, 8.2);
+        tick.lineTo(7, 10.7);
+        tick.lineTo(11.5, 5.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    return image;
+}
+
+// A grey round "x" for clearing a field.
+QImage Clear()
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMuted);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+    p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    return image;
+}
+
+// A calendar sheet; the checked form is drawn in the accent colour.
+QImage Calendar(bool checked)
+{
+    QImage image = Blank(20, 20);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = checked ? kAccent : QColor(0x8a, 0x8d, 0x99);
+    p.setPen(QPen(color, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 4.5, 14, 12.5), 2, 2);
+    p.drawLine(QPointF(3, 8.5), QPointF(17, 8.5));
+    p.drawLine(QPointF(7, 2.5), QPointF(7, 6));
+    p.drawLine(QPointF(13, 2.5), QPointF(13, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawRect(QRectF(5.5 + col * 3.5, 10.5 + row * 3, 2, 2));
+    return image;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    QDir().mkpath(out.path());
+    bool ok = true;
+    auto save = [&](const QImage& image, const char* name) { ok = image.save(out.filePath(QString::fromLatin1(name))) && ok; };
+    save(Arrow(true, kAccent), "btn_sort_up_enable.png");
+    save(Arrow(true, kMuted), "btn_sort_up_disable.png");
+    save(Arrow(false, kAccent), "btn_sort_down_enable.png");
+    save(Arrow(false, kMuted), "btn_sort_down_disable.png");
+    save(Check(0), "btn_check_no_16x16.png");
+    save(Check(1), "btn_check_part_16x16.png");
+    save(Check(2), "btn_check_yes_16x16.png");
+    save(Clear(), "btn_del_date.png");
+    save(Calendar(true), "btn_date_checked.png");
+    save(Calendar(false), "btn_date_unchecked.png");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,117 @@
+// The date-range button: texts, the clear button, the field's width and its signals.
+
+#include "widgets/tabdatebutton.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestTabDateButton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmpty();
+    void setText_data();
+    void setText();
+    void clearEmitsThenEmpties();
+    void pressOnFieldEmitsText();
+    void iconButton();
+};
+
+void TestTabDateButton::startsEmpty()
+{
+    CTabDateButton button;
+    QCOMPARE(button.objectName(), QStringLiteral("CTabDateButton"));
+    auto* field = button.findChild<QLineEdit*>(QStringLiteral("lineEditDate"));
+    QVERIFY(field);
+    QVERIFY(!field->isEnabled());
+    QCOMPARE(field->placeholderText(), QStringLiteral("选择日期"));
+    QCOMPARE(button.Text(), QString());
+    QVERIFY(button.findChild<QPushButton*>(QStringLiteral("pbtnClear"))->isHidden());
+    auto* icon = button.findChild<QPushButton*>(QStringLiteral("pbtnIcon"));
+    QVERIFY(icon->isCheckable());
+    QCOMPARE(icon->size(), QSize(20, 20));
+    QCOMPARE(icon->iconSize(), QSize(20, 20));
+}
+
+void TestTabDateButton::setText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("clearShown");
+    QTest::addColumn<int>("maxWidth");
+
+    QTest::newRow("empty hides clear") << QStringLiteral("2024.01.01-2024.01.31") << QString() << false << 220;
+    QTest::newRow("prompt shows clear, narrow") << QString() << QStringLiteral("设置时间段") << true << 140;
+    QTest::newRow("range shows clear, wide") << QStringLiteral("设置时间段") << QStringLiteral("2024.01.01-2024.01.31")
+                                             << true << 220;
+    QTest::newRow("prompt with a blank is a range") << QString() << QStringLiteral("设置时间段 ") << true << 220;
+}
+
+void TestTabDateButton::setText()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    QFETCH(bool, clearShown);
+    QFETCH(int, maxWidth);
+
+    CTabDateButton button;
+    button.SetText(before);
+    button.SetText(text);
+    QCOMPARE(button.Text(), text);
+    QCOMPARE(!button.findChild<QPushButton*>(QStringLiteral("pbtnClear"))->isHidden(), clearShown);
+    QCOMPARE(button.findChild<QLineEdit*>(QStringLiteral("lineEditDate"))->maximumWidth(), maxWidth);
+    const QLineEdit* field = button.findChild<QLineEdit*>(QStringLiteral("lineEditDate"));
+    QCOMPARE(button.TextWidth(), QFontMetrics(field->font()).horizontalAdvance(text));
+}
+
+void TestTabDateButton::clearEmitsThenEmpties()
+{
+    CTabDateButton button;
+    button.SetText(QStringLiteral("2024.01.01-2024.01.31"));
+    QString textWhenEmitted;
+    connect(&button, &CTabDateButton::sgnDateCleared, this, [&]() { textWhenEmitted = button.Text(); });
+    QSignalSpy spy(&button, &CTabDateButton::sgnDateCleared);
+    auto* clear = button.findChild<QPushButton*>(QStringLiteral("pbtnClear"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    // The listener still sees the old range; the field is empty afterwards.
+    QCOMPARE(textWhenEmitted, QStringLiteral("2024.01.01-2024.01.31"));
+    QCOMPARE(button.Text(), QString());
+    QVERIFY(clear->isHidden());
+}
+
+void TestTabDateButton::pressOnFieldEmitsText()
+{
+    CTabDateButton button;
+    button.SetText(QStringLiteral("设置时间段"));
+    QSignalSpy spy(&button, &CTabDateButton::sgnTabClicked);
+    QTest::mousePress(button.findChild<QLineEdit*>(QStringLiteral("lineEditDate")), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("设置时间段"));
+}
+
+void TestTabDateButton::iconButton()
+{
+    CTabDateButton button;
+    QSignalSpy spy(&button, &CTabDateButton::sgnIconClicked);
+    auto* icon = button.findChild<QPushButton*>(QStringLiteral("pbtnIcon"));
+    QTest::mouseClick(icon, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(button.IsChecked());
+
+    button.SetIcons(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_checked.png"),
+                    QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_unchecked.png"));
+    button.SetChecked(false);
+    QVERIFY(!button.IsChecked());
+    QCOMPARE(icon->icon().pixmap(20, 20).toImage(),
+             QIcon(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_unchecked.png")).pixmap(20, 20).toImage());
+    button.SetChecked(true);
+    QCOMPARE(icon->icon().pixmap(20, 20).toImage(),
+             QIcon(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_checked.png")).pixmap(20, 20).toImage());
+}
+
+QTEST_MAIN(TestTabDateButton)
+#include "tst_tabdatebutton.moc"

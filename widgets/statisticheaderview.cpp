@@ -1,0 +1,152 @@
+#include "statisticheaderview.h"
+
+#include "active/activelogicmgr.h"
+#include "invite/invitelogicmgr.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionHeader>
+
+namespace {
+const QString kImgs = QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/");
+constexpr int kTextMargin = 10;
+constexpr int kIconGap = 6;
+constexpr int kCheckSize = 16;
+constexpr int kSortIconWidth = 8;
+constexpr int kSortIconHeight = 12;
+
+QString Img(const char* name)
+{
+    return kImgs + QString::fromLatin1(name);
+}
+
+bool HasSortIcons(int tableType)
+{
+    return tableType == CStatisticHeaderView::kInviteTable || tableType == CStatisticHeaderView::kActiveRoomTable
+           || tableType == CStatisticHeaderView::kActiveMemberTable;
+}
+} // namespace
+
+CStatisticHeaderView::CStatisticHeaderView(int tableType, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), m_tableType(tableType)
+{
+    setDefaultSectionSize(40);
+}
+
+void CStatisticHeaderView::SetShowCheck(bool show)
+{
+    m_showCheck = show;
+    updateSection(0);
+}
+
+void CStatisticHeaderView::SetCheckState(int state)
+{
+    m_checkState = state;
+}
+
+void CStatisticHeaderView::SetSortStateSource(SortStateSource source)
+{
+    m_sortSource = std::move(source);
+    viewport()->update();
+}
+
+int CStatisticHeaderView::SortStateOf(int column) const
+{
+    if (m_sortSource)
+        return m_sortSource(column);
+    // The managers are asked only when they exist, so a header never creates one.
+    switch (m_tableType) {
+    case kInviteTable:
+        return CInviteLogicMgr::Exists() ? CInviteLogicMgr::Instance()->SortState(column) : kNotSortable;
+    case kActiveRoomTable:
+        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->RoomSortState(column) : kNotSortable;
+    case kActiveDailyTable:
+        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->DailySortState(column) : kNotSortable;
+    case kActiveMemberTable:
+        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->MemberSortState(column) : kNotSortable;
+    default:
+        return kNotSortable;
+    }
+}
+
+CStatisticHeaderView::SectionLook CStatisticHeaderView::Look(int tableType, int section, int sortMark, bool showCheck,
+                                                             int checkState)
+{
+    SectionLook look;
+    look.base = QColor(QStringLiteral("#FAFAFA"));
+    const bool sortColumn = sortMark == kAscending || sortMark == kDescending;
+    look.fill = QColor(sortColumn ? QStringLiteral("#E9EFFB") : QStringLiteral("#F2F2F2"));
+    look.text = QColor(QStringLiteral("#2F333C"));
+    look.alignment = Qt::AlignVCenter | Qt::AlignLeft;
+    if (sortColumn && HasSortIcons(tableType)) {
+        // Ascending lights the up arrow, descending the down arrow.
+        const bool up = sortMark == kAscending;
+        look.upIcon = up ? Img("btn_sort_up_enable.png") : Img("btn_sort_up_disable.png");
+        look.downIcon = up ? Img("btn_sort_down_disable.png") : Img("btn_sort_down_enable.png");
+    }
+    if (tableType == kActiveRoomTable && section == 0 && showCheck) {
+        if (checkState == Qt::PartiallyChecked)
+            look.checkIcon = Img("btn_check_part_16x16.png");
+        else if (checkState == Qt::Checked)
+            look.checkIcon = Img("btn_check_yes_16x16.png");
+        else
+            look.checkIcon = Img("btn_check_no_16x16.png");
+    }
+    return look;
+}
+
+void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (m_tableType < kInviteTable || m_tableType > kActiveMemberTable) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+
+    const SectionLook look = Look(m_tableType, logicalIndex, SortStateOf(logicalIndex), m_showCheck, m_checkState);
+    painter->fillRect(rect, look.base);
+    // A one-pixel seam of the base colour separates neighbouring sections.
+    painter->fillRect(rect.adjusted(0, 0, -1, -1), look.fill);
+
+    QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    if (!look.checkIcon.isEmpty()) {
+        const QRect box(textRect.left(), rect.top() + (rect.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+        painter->drawPixmap(box, QPixmap(look.checkIcon));
+        m_checkRect = box;
+        textRect.setLeft(box.right() + 1 + kIconGap);
+    } else if (logicalIndex == 0) {
+        m_checkRect = QRect();
+    }
+    if (!look.upIcon.isEmpty()) {
+        const QRect icon(textRect.right() - kSortIconWidth + 1, rect.top() + (rect.height() - kSortIconHeight) / 2,
+                         kSortIconWidth, kSortIconHeight);
+        // Both arrows share one cell: the up arrow sits in its upper half, the down arrow below.
+        painter->drawPixmap(icon, QPixmap(look.upIcon));
+        painter->drawPixmap(icon, QPixmap(look.downIcon));
+        textRect.setRight(icon.left() - kIconGap);
+    }
+    painter->setPen(look.text);
+    painter->setFont(font());
+    painter->drawText(textRect, static_cast<int>(look.alignment),
+                      painter->fontMetrics().elidedText(option.text, Qt::ElideRight, textRect.width()));
+    painter->restore();
+}
+
+void CStatisticHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_tableType == kActiveRoomTable && m_showCheck && logicalIndexAt(event->pos()) == 0
+        && m_checkRect.contains(event->pos())) {
+        // A partly checked box unchecks, like a checked one.
+        m_checkState = m_checkState == Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
+        updateSection(0);
+        emit sgnSelectAllChecked(m_checkState == Qt::Checked);
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QHeaderView>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+// The horizontal header of the statistics tables: sections in the pages' look, the sort mark
+// of the table's manager and, on the activity group table (type 7), a select-all box.
+class CStatisticHeaderView : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    // Table types and the manager that knows their sort state.
+    enum TableType : int {
+        kInviteTable = 6,
+        kActiveRoomTable = 7,
+        kActiveDailyTable = 8,
+        kActiveMemberTable = 9,
+    };
+    // Sort marks as the managers give them per column.
+    enum SortMark : int {
+        kNotSortable = 0,
+        kSortable = 1,
+        kAscending = 2,
+        kDescending = 3,
+    };
+
+    // What one section looks like; paintSection draws exactly this.
+    struct SectionLook
+    {
+        QColor base;
+        QColor fill;
+        QColor text;
+        Qt::Alignment alignment;
+        QString upIcon;    // empty: none
+        QString downIcon;  // empty: none
+        QString checkIcon; // empty: no select-all box
+    };
+
+    CStatisticHeaderView(int tableType, QWidget* parent = nullptr);
+
+    int TableType() const { return m_tableType; }
+    void SetShowCheck(bool show);
+    bool IsShowCheck() const { return m_showCheck; }
+    // Qt::CheckState values; the caller repaints.
+    void SetCheckState(int state);
+    int CheckState() const { return m_checkState; }
+    // Where the box was last drawn, in header coordinates.
+    QRect CheckRect() const { return m_checkRect; }
+
+    // Replaces the managers as the source of the sort marks (tests, previews).
+    using SortStateSource = std::function<int(int column)>;
+    void SetSortStateSource(SortStateSource source);
+    int SortStateOf(int column) const;
+
+    // The look of a section of a header of this type, given the column's sort mark.
+    static SectionLook Look(int tableType, int section, int sortMark, bool showCheck, int checkState);
+
+signals:
+    void sgnSelectAllChecked(bool bchecked);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_tableType = 0;
+    bool m_showCheck = false;
+    int m_checkState = Qt::Unchecked;
+    // Drawing is const in Qt's interface, but the hit test needs the last drawn place.
+    mutable QRect m_checkRect;
+    SortStateSource m_sortSource;
+};
