@@ -2,6 +2,7 @@
 
 #include "hostlog.h"
 #include "qvnsendmsg.h"
+#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QPainter>
 
@@ -128,6 +129,9 @@ QString ZUdUvivo::UserText(const QString& wxid) const
 
 QPixmap ZUdUvivo::GetUserHeadImg(const QString& wxid, int size) const
 {
+    // Pictures need a GUI application; a program without one (a service, a test) gets none.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QPixmap();
     // A generated avatar: the first letter of the name on a colour derived from the id.
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);

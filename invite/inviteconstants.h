@@ -24,6 +24,7 @@ enum ResultRole : int {
     kRoleOwnNickname,
     kRoleFriendRemark,
     kRoleGroupNickname, // 266
+    kRoleSortValue,     // the value a column sorts by
 };
 
 // Key of a member of a group in the invitation threads: group id, two underscores, wxid.

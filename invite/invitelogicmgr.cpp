@@ -1,40 +1,110 @@
 #include "invitelogicmgr.h"
 
 #include "config/plugincfgmgr.h"
-#include "inviteresult.h"
+#include "inviteenterinfo.h"
+#include "invitemsgthread.h"
+#include "invitequerythread.h"
+#include "inviteresultproxymodel.h"
+#include "inviteresulttablemodel.h"
+#include "server/logicmgr.h"
 
+#include <userlistmodel.h>
 #include <zuduvivo.h>
 
-CInviteLogicMgr::CInviteLogicMgr(QObject* parent) : QObject(parent)
+CInviteLogicMgr::CInviteLogicMgr(QObject* parent)
+    : QObject(parent), m_roomModel(new CUserListModel(this)), m_blockModel(new CUserListModel(this))
 {
     qRegisterMetaType<CInviteeItem>("CInviteeItem");
     qRegisterMetaType<QList<CInviteeItem>>("QList<CInviteeItem>");
     qRegisterMetaType<InviteResult>("InviteResult");
     qRegisterMetaType<QList<InviteResult>>("QList<InviteResult>");
+    qRegisterMetaType<CInviteEnterInfo>("CInviteEnterInfo");
+
+    // Answers asked for by the pages replace the rank table.
+    connect(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed, this,
+            [this](QString, QString, bool bIsFromUI, QList<InviteResult> results) {
+                if (bIsFromUI)
+                    ResultModel()->SetRows(results);
+            });
 }
 
-CInviteLogicMgr::~CInviteLogicMgr() = default;
-
-int CInviteLogicMgr::SortState(int column) const
+CInviteLogicMgr::~CInviteLogicMgr()
 {
-    Q_UNUSED(column)
-    return 0;
+    Stop();
 }
 
 void CInviteLogicMgr::Start()
 {
+    connect(ZUdUvivo::Instance(), &ZUdUvivoPrivate::sgnNewRoom, this, &CInviteLogicMgr::OnNewRoom,
+            Qt::UniqueConnection);
+    MsgThread()->Start();
+    QueryThread()->Start();
 }
 
 void CInviteLogicMgr::Stop()
 {
+    ZUdUvivo::Instance()->disconnect(this);
+    if (m_msgThread)
+        m_msgThread->Stop();
+    if (m_queryThread)
+        m_queryThread->Stop();
+}
+
+void CInviteLogicMgr::ClearModels()
+{
+    m_items.clear();
+    m_roomModel->Clear();
+    m_blockModel->Clear();
+    if (m_resultModel)
+        m_resultModel->Clear();
+    if (m_resultProxy)
+        m_resultProxy->invalidate();
+}
+
+CInviteMsgThread* CInviteLogicMgr::MsgThread()
+{
+    if (!m_msgThread)
+        m_msgThread = new CInviteMsgThread(this);
+    return m_msgThread;
+}
+
+CInviteQueryThread* CInviteLogicMgr::QueryThread()
+{
+    if (!m_queryThread)
+        m_queryThread = new CInviteQueryThread(this);
+    return m_queryThread;
+}
+
+CInviteResultTableModel* CInviteLogicMgr::ResultModel()
+{
+    if (!m_resultModel)
+        m_resultModel = new CInviteResultTableModel(this);
+    return m_resultModel;
+}
+
+CInviteResultProxyModel* CInviteLogicMgr::ResultProxy()
+{
+    if (!m_resultProxy) {
+        m_resultProxy = new CInviteResultProxyModel(this);
+        m_resultProxy->setSourceModel(ResultModel());
+    }
+    return m_resultProxy;
+}
+
+int CInviteLogicMgr::SortState(int column) const
+{
+    if (!m_resultModel || !m_resultModel->IsSortable(column))
+        return 0;
+    if (!m_resultProxy || m_resultProxy->sortColumn() != column)
+        return 1;
+    return m_resultProxy->sortOrder() == Qt::AscendingOrder ? 2 : 3;
 }
 
 void CInviteLogicMgr::Reload()
 {
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
-    m_blocked = cfg->BlockUserList();
-    m_rooms = cfg->InviteRoomList();
-    m_rooms.removeDuplicates();
+    m_blockModel->SetUsers(cfg->BlockUserList());
+    m_roomModel->SetUsers(cfg->InviteRoomList());
     emit sgnInviteRoomInited();
 }
 
@@ -42,15 +112,25 @@ void CInviteLogicMgr::AddRooms(const QStringList& roomWxids)
 {
     ZUdUvivo* host = ZUdUvivo::Instance();
     for (const QString& room : roomWxids) {
-        if (!room.isEmpty() && !m_rooms.contains(room) && host->IsVnRoom(room))
-            m_rooms.append(room);
+        if (host->IsVnRoom(room))
+            m_roomModel->AddUser(room);
     }
 }
 
 void CInviteLogicMgr::RemoveRoom(const QString& roomWxid)
 {
     if (ZUdUvivo::Instance()->IsVnRoom(roomWxid))
-        m_rooms.removeAll(roomWxid);
+        m_roomModel->RemoveUser(roomWxid);
+}
+
+QStringList CInviteLogicMgr::RoomList() const
+{
+    return m_roomModel->Users();
+}
+
+QStringList CInviteLogicMgr::BlockList() const
+{
+    return m_blockModel->Users();
 }
 
 bool CInviteLogicMgr::IsInviteRoom(const QString& roomWxid) const
@@ -60,7 +140,17 @@ bool CInviteLogicMgr::IsInviteRoom(const QString& roomWxid) const
 
 bool CInviteLogicMgr::IsEncourageBlocked(const QString& wxid) const
 {
-    return m_blocked.contains(wxid);
+    return m_blockModel->Contains(wxid);
+}
+
+void CInviteLogicMgr::OnNewRoom(QString strNewRoomWxid)
+{
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
+        return;
+    CLogicMgr* facade = CLogicMgr::Instance();
+    if (cfg->InviteRoomCount() < facade->GetInviteRoomLimit())
+        facade->AddKboInviteRoomList({strNewRoomWxid}, false);
 }
 
 void CInviteLogicMgr::ClearItems()
@@ -93,11 +183,4 @@ QList<CInviteeItem> CInviteLogicMgr::Items(const QString& roomWxid, const QStrin
             result.append(item);
     }
     return result;
-}
-
-void CInviteLogicMgr::ClearModels()
-{
-    m_items.clear();
-    m_rooms.clear();
-    m_blocked.clear();
 }

@@ -1,34 +1,56 @@
 #pragma once
 
-#include "plugin/singleton.h"
 #include "inviteeitem.h"
+#include "inviteresult.h"
+#include "plugin/singleton.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
-// The invitation statistics manager, as far as the server facade needs it so far: the
-// invitation groups, the encouragement block list and the invitee items of rank answers.
+class CInviteMsgThread;
+class CInviteQueryThread;
+class CInviteResultProxyModel;
+class CInviteResultTableModel;
+class CUserListModel;
+
+// The invitation statistics behind the invitation pages: the invitation groups and the
+// encouragement block list as list models, the rank table of the latest answer, the invitee
+// items of the rank answers, and the threads that report invitations, post encouragements
+// and answer the command. GUI thread, but for IsInviteRoom and IsEncourageBlocked.
 class CInviteLogicMgr : public QObject, public CSingleton<CInviteLogicMgr>
 {
     Q_OBJECT
     friend class CSingleton<CInviteLogicMgr>;
 
 public:
-
+    // Starts capture and command replies and listens for new groups.
     void Start();
+    // Stops every thread and stops listening to the host.
     void Stop();
-    // Drops what the pages show (invitee items, group and block lists) when work stops.
+    // Drops what the pages show (invitee items, groups, block list, rank rows) when work stops.
+    // The models stay, empty, so views that show them keep working after the next start.
     void ClearModels();
 
     // Takes the groups and the block list from the configuration again.
     void Reload();
     void AddRooms(const QStringList& roomWxids);
     void RemoveRoom(const QString& roomWxid);
-    QStringList RoomList() const { return m_rooms; }
-    QStringList BlockList() const { return m_blocked; }
+    QStringList RoomList() const;
+    QStringList BlockList() const;
     bool IsInviteRoom(const QString& roomWxid) const;
     bool IsEncourageBlocked(const QString& wxid) const;
+
+    CUserListModel* RoomModel() const { return m_roomModel; }
+    CUserListModel* BlockModel() const { return m_blockModel; }
+    CInviteResultTableModel* ResultModel();
+    CInviteResultProxyModel* ResultProxy();
+    CInviteMsgThread* MsgThread();
+    CInviteQueryThread* QueryThread();
+
+    // Sort mark of the rank table's header, per column: 0 the column does not sort, 1 it sorts
+    // but is not the sort column, 2 it is sorted ascending, 3 descending.
+    int SortState(int column) const;
 
     void ClearItems();
     // All items of the group, or all items when roomWxid is empty.
@@ -37,18 +59,21 @@ public:
     // The inviter's items in the group, or in all groups when roomWxid is empty.
     QList<CInviteeItem> Items(const QString& roomWxid, const QString& inviterWxid) const;
 
-    // Sort mark of the rank table's header, per column: 0 the column does not sort, 1 it sorts
-    // but is not the sort column, 2 it is sorted ascending, 3 descending.
-    int SortState(int column) const;
-
 signals:
     void sgnInviteRoomInited();
+
+public slots:
+    void OnNewRoom(QString strNewRoomWxid);
 
 private:
     explicit CInviteLogicMgr(QObject* parent = nullptr);
     ~CInviteLogicMgr() override;
 
-    QStringList m_rooms;
-    QStringList m_blocked;
     QList<CInviteeItem> m_items;
+    CUserListModel* m_roomModel = nullptr;
+    CUserListModel* m_blockModel = nullptr;
+    CInviteResultTableModel* m_resultModel = nullptr;
+    CInviteResultProxyModel* m_resultProxy = nullptr;
+    CInviteMsgThread* m_msgThread = nullptr;
+    CInviteQueryThread* m_queryThread = nullptr;
 };

@@ -503,7 +503,7 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
             }
             InviteResult::SortByRank(results);
             emit sgnKboInviteResultQueryed(room, member, bIsFromUI, results);
-        }));
+        }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }));
 }
 
 // Current groups ------------------------------------------------------------------------

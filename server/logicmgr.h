@@ -109,6 +109,8 @@ signals:
     void sgnKboActiveEnterQueryed(QString strRoomWxid, QSet<QString> listMembers, QPoint pnt);
     void sgnKboActiveLeaveQueryed(QString strRoomWxid, QList<CActiveLeaveMemberInfo> listDatas, QPoint pnt);
     void sgnSetPluginCfgFailed();
+    // A rank query failed (after its failure was logged); the encouragement asks again.
+    void sgnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 public slots:
     void OnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas);

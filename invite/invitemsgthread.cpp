@@ -1,0 +1,203 @@
+#include "invitemsgthread.h"
+
+#include "config/plugincfgmgr.h"
+#include "invitelogicmgr.h"
+#include "plugin/zstatlogging.h"
+#include "server/logicmgr.h"
+
+#include <QMutexLocker>
+#include <qvnsendmsg.h>
+#include <zuduvivo.h>
+
+namespace {
+const QString kKeySeparator = QStringLiteral("__");
+
+QString Key(const QString& room, const QString& member)
+{
+    return room + kKeySeparator + member;
+}
+} // namespace
+
+CInviteMsgThread::CInviteMsgThread(QObject* parent) : CWorkerThread(parent)
+{
+}
+
+CInviteMsgThread::~CInviteMsgThread()
+{
+    Stop();
+}
+
+void CInviteMsgThread::Start()
+{
+    CWorkerThread::Start();
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    disconnect(host, nullptr, this, nullptr);
+    connect(host, &ZUdUvivoPrivate::sgnRoomMemdetailIncrease, this, &CInviteMsgThread::OnRoomMemdetailIncrease,
+            Qt::QueuedConnection);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    disconnect(facade, nullptr, this, nullptr);
+    connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteMsgThread::OnKboInviteResultQueryed);
+    connect(facade, &CLogicMgr::sgnKboInviteRankFailed, this, &CInviteMsgThread::OnKboInviteRankFailed);
+}
+
+void CInviteMsgThread::Stop()
+{
+    CWorkerThread::Stop();
+    disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
+    if (CLogicMgr::Exists())
+        disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
+}
+
+int CInviteMsgThread::QueuedCount() const
+{
+    QMutexLocker locker(&m_queueLock);
+    return m_queue.size();
+}
+
+int CInviteMsgThread::PendingEncourageCount() const
+{
+    QMutexLocker locker(&m_encourageLock);
+    return m_encourage.size();
+}
+
+void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoomMemInfo> members)
+{
+    if (strRoomWxid.isEmpty() || members.isEmpty())
+        return;
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    if (!cfg->InviteRoomList().contains(strRoomWxid))
+        return;
+    const int delay = cfg->EncourageDelay(strRoomWxid);
+    const QDateTime now = QDateTime::currentDateTime();
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    QList<CInviteEnterInfo> infos;
+    for (const QVnRoomMemInfo& member : qAsConst(members)) {
+        if (member.inviterWxid.isEmpty() || member.wxid.isEmpty())
+            continue;
+        CInviteEnterInfo info;
+        info.room_wxid = strRoomWxid;
+        info.delay_second = delay;
+        info.inviter_wxid = member.inviterWxid;
+        info.inviter_name = host->NickName(member.inviterWxid, QString());
+        info.invitee_wxid = member.wxid;
+        info.invitee_name = member.name;
+        info.invite_time = now;
+        Schedule(strRoomWxid, member.inviterWxid, now);
+        infos.append(info);
+    }
+    if (infos.isEmpty())
+        return;
+    QMutexLocker locker(&m_queueLock);
+    m_queue.append(infos);
+}
+
+void CInviteMsgThread::Schedule(const QString& room, const QString& inviter, const QDateTime& time)
+{
+    if (room.isEmpty() || inviter.isEmpty())
+        return;
+    if (!CPluginCfgMgr::Instance()->IsEncourageOpen(room))
+        return;
+    if (CInviteLogicMgr::Instance()->IsEncourageBlocked(inviter))
+        return;
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    if (inviter == host->LoginUserID() || host->IsRoomOwner(inviter, room))
+        return;
+    QMutexLocker locker(&m_encourageLock);
+    const QString key = Key(room, inviter);
+    const auto it = m_encourage.find(key);
+    if (it == m_encourage.end())
+        m_encourage.insert(key, time);
+    else if (time < it.value())
+        it.value() = time;
+}
+
+QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now)
+{
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    QMutexLocker locker(&m_encourageLock);
+    for (auto it = m_encourage.begin(); it != m_encourage.end(); ++it) {
+        const QStringList parts = it.key().split(kKeySeparator, Qt::SkipEmptyParts);
+        if (parts.size() != 2)
+            continue;
+        if (it.value().secsTo(now) < cfg->EncourageDelay(parts.at(0)))
+            continue;
+        m_encourage.erase(it);
+        return {parts.at(0), parts.at(1)};
+    }
+    return {};
+}
+
+void CInviteMsgThread::Tick(const QDateTime& now)
+{
+    CInviteEnterInfo info;
+    bool taken = false;
+    {
+        QMutexLocker locker(&m_queueLock);
+        if (!m_queue.isEmpty()) {
+            info = m_queue.takeFirst();
+            taken = true;
+        }
+    }
+    CLogicMgr* facade = CLogicMgr::Instance();
+    if (taken)
+        facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+
+    const QPair<QString, QString> due = TakeDue(now);
+    if (due.first.isEmpty() || due.second.isEmpty())
+        return;
+    {
+        QMutexLocker locker(&m_encourageLock);
+        ++m_asked[Key(due.first, due.second)];
+    }
+    qCDebug(lcInvite) << "encouragement due for" << due.second << "in" << due.first;
+    facade->GetKboInviteRank(due.first, due.second, false);
+}
+
+QString CInviteMsgThread::EncourageText(const QString& room, const InviteResult& result)
+{
+    QString text = CPluginCfgMgr::Instance()->EncourageValue(room);
+    text.replace(QStringLiteral("[排行成绩]"), QStringLiteral("NO.%1").arg(result.rank));
+    text.replace(QStringLiteral("[邀请总数]"), QString::number(result.invite_people_number));
+    text.replace(QStringLiteral("[有效邀请数]"), QString::number(result.valid_people_number));
+    text.replace(QStringLiteral("[昵称]"), QVnSendMsg::atlistReplace());
+    return text;
+}
+
+void CInviteMsgThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
+                                                QList<InviteResult> listResults)
+{
+    if (strRoomWxid.isEmpty() || strMemberWxid.isEmpty() || listResults.isEmpty() || bIsFromUI)
+        return;
+    {
+        QMutexLocker locker(&m_encourageLock);
+        m_asked.remove(Key(strRoomWxid, strMemberWxid));
+    }
+    for (const InviteResult& result : qAsConst(listResults)) {
+        if (result.member_wxid != strMemberWxid)
+            continue;
+        const QString text = EncourageText(strRoomWxid, result);
+        if (!text.isEmpty())
+            ZUdUvivo::Instance()->SendRoomMsg(strRoomWxid, text, {result.member_wxid});
+        return;
+    }
+}
+
+void CInviteMsgThread::OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI)
+{
+    if (bIsFromUI || strRoomWxid.isEmpty() || strMemberWxid.isEmpty())
+        return;
+    // The encouragement is not given up on one failed query: it is due again at once, until
+    // the attempts are used up.
+    QMutexLocker locker(&m_encourageLock);
+    const QString key = Key(strRoomWxid, strMemberWxid);
+    const auto asked = m_asked.find(key);
+    if (asked == m_asked.end())
+        return;
+    if (asked.value() >= kMaxEncourageAttempts) {
+        qCWarning(lcInvite) << "encouragement of" << strMemberWxid << "in" << strRoomWxid << "given up";
+        m_asked.erase(asked);
+        return;
+    }
+    if (!m_encourage.contains(key))
+        m_encourage.insert(key, QDateTime::fromSecsSinceEpoch(0));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "inviteenterinfo.h"
+#include "inviteresult.h"
+#include "plugin/workerthread.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <qvnroommeminfo.h>
+
+// Reports invitations of the invitation groups to the server, one a tick, and posts the
+// encouragement message: some seconds after a member invited people, the member's rank is
+// asked for and a text naming them is posted in the group.
+class CInviteMsgThread : public CWorkerThread
+{
+    Q_OBJECT
+
+public:
+    // Encouragements whose rank query failed are asked again, at most this often in all.
+    static constexpr int kMaxEncourageAttempts = 3;
+
+    explicit CInviteMsgThread(QObject* parent = nullptr);
+    ~CInviteMsgThread() override;
+
+    // Starts the worker and listens to the host's joins and to the rank answers.
+    void Start();
+    void Stop();
+
+    void Tick(const QDateTime& now) override;
+
+    // The encouragement text for a result, placeholders filled; empty when the group has none.
+    static QString EncourageText(const QString& room, const InviteResult& result);
+
+    int QueuedCount() const;
+    int PendingEncourageCount() const;
+
+public slots:
+    void OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoomMemInfo> members);
+    void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
+                                  QList<InviteResult> listResults);
+    void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
+
+private:
+    // Schedules the encouragement of (room, inviter) for an invitation at time.
+    void Schedule(const QString& room, const QString& inviter, const QDateTime& time);
+    // The first due encouragement, taken out of the map; empty when none is due.
+    QPair<QString, QString> TakeDue(const QDateTime& now);
+
+    mutable QMutex m_queueLock;
+    QList<CInviteEnterInfo> m_queue;
+    mutable QMutex m_encourageLock;
+    QMap<QString, QDateTime> m_encourage;
+    // Rank queries sent for an encouragement and not answered yet, with the attempts made.
+    QMap<QString, int> m_asked;
+};

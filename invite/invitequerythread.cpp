@@ -1,0 +1,162 @@
+#include "invitequerythread.h"
+
+#include "config/plugincfgmgr.h"
+#include "invitelogicmgr.h"
+#include "inviteroomset.h"
+#include "server/logicmgr.h"
+
+#include <QMutexLocker>
+#include <zuduvivo.h>
+
+CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
+{
+}
+
+CInviteQueryThread::~CInviteQueryThread()
+{
+    Stop();
+    QMutexLocker queueLocker(&m_queueLock);
+    m_queue.clear();
+    queueLocker.unlock();
+    QMutexLocker pendingLocker(&m_pendingLock);
+    m_askers.clear();
+}
+
+void CInviteQueryThread::Start()
+{
+    CWorkerThread::Start();
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    connect(host, &ZUdUvivo::sgnRecvMsg, this, &CInviteQueryThread::OnRecvMsg, Qt::UniqueConnection);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    disconnect(facade, nullptr, this, nullptr);
+    connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteQueryThread::OnKboInviteResultQueryed);
+}
+
+void CInviteQueryThread::Stop()
+{
+    CWorkerThread::Stop();
+    if (CLogicMgr::Exists())
+        disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
+    disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
+}
+
+int CInviteQueryThread::QueuedCount() const
+{
+    QMutexLocker locker(&m_queueLock);
+    return m_queue.size();
+}
+
+int CInviteQueryThread::PendingAskerCount() const
+{
+    QMutexLocker locker(&m_pendingLock);
+    return m_askers.size();
+}
+
+void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
+{
+    const QString room = msg.SendRoomId();
+    if (room.isEmpty() || msg.MsgType() != QVnRecvMsg::TextMsg || !CInviteLogicMgr::Instance()->IsInviteRoom(room))
+        return;
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    QMutexLocker locker(&m_queueLock);
+    if (!cfg->IsCommandOpen(room) || cfg->CommandValue(room).isEmpty())
+        return;
+    QStringList ats = msg.AtUserList();
+    if (ats.size() >= 2)
+        return;
+    if (ats.size() == 1) {
+        ats.removeAll(ZUdUvivo::Instance()->LoginUserID());
+        if (!ats.isEmpty())
+            return;
+    }
+    m_queue.append(msg);
+}
+
+void CInviteQueryThread::Tick(const QDateTime& now)
+{
+    Q_UNUSED(now)
+    QVnRecvMsg msg;
+    {
+        QMutexLocker locker(&m_queueLock);
+        if (m_queue.isEmpty())
+            return;
+        msg = m_queue.takeFirst();
+    }
+    Process(msg);
+}
+
+void CInviteQueryThread::Process(const QVnRecvMsg& msg)
+{
+    const QString room = msg.SendRoomId();
+    const QString command = CPluginCfgMgr::Instance()->CommandValue(room);
+    if (command.isEmpty())
+        return;
+    const QString text = ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), room, msg.AtUserList());
+    if (text.isEmpty() || text != command)
+        return;
+    {
+        QMutexLocker locker(&m_pendingLock);
+        m_askers.insert(room, msg.SendUserId());
+    }
+    CLogicMgr::Instance()->GetKboInviteRank(room, QString(), false);
+}
+
+void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
+                                                  QList<InviteResult> listResults)
+{
+    Q_UNUSED(strMemberWxid)
+    if (strRoomWxid.isEmpty() || listResults.isEmpty() || bIsFromUI)
+        return;
+    QMutexLocker locker(&m_pendingLock);
+    const QStringList askers = m_askers.values(strRoomWxid); // most recently added first
+    if (askers.isEmpty())
+        return;
+    m_askers.remove(strRoomWxid);
+    for (const QString& asker : askers)
+        ZUdUvivo::Instance()->SendRoomMsg(strRoomWxid, ReplyText(strRoomWxid, asker, listResults), {asker});
+}
+
+CInviteQueryThread::ReplySwitches CInviteQueryThread::SwitchesOf(const QString& room)
+{
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    const CInviteRoomSet* own = cfg->FindRoomSet(room);
+    if (!own)
+        return {};
+    const CInviteRoomSet* set = own->room_is_setted ? own : cfg->GetDefaultRoomSet();
+    return {set->command_data_is_rank_no, set->command_data_is_valid_count, set->command_data_is_total_count};
+}
+
+QString CInviteQueryThread::ReplyText(const QString& room, const QString& asker, const QList<InviteResult>& results)
+{
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    const InviteResult* found = nullptr;
+    for (const InviteResult& r : results) {
+        if (r.member_wxid == asker) {
+            found = &r;
+            break;
+        }
+    }
+    const QString roomName = host->UserRoomName(room, asker);
+    for (int pass = 0; !found && pass < 2; ++pass) {
+        const QString name = pass == 0 ? roomName : host->UserInfo(asker).nickname;
+        if (name.isEmpty())
+            continue;
+        for (const InviteResult& r : results) {
+            if (r.member_name == name) {
+                found = &r;
+                break;
+            }
+        }
+    }
+    if (!found)
+        return QStringLiteral("还没有找到与你相关的邀请记录,继续加油");
+    const ReplySwitches switches = SwitchesOf(room);
+    QString reply = QStringLiteral("你在当前群里的邀请统计如下");
+    if (switches.rank)
+        reply += QStringLiteral("\n排名：NO.%1").arg(found->rank);
+    if (switches.people)
+        reply += QStringLiteral("\n邀请总数：%1").arg(found->invite_people_number);
+    if (switches.valid)
+        reply += QStringLiteral("\n有效邀请数：%1").arg(found->valid_people_number);
+    return reply;
+}
