@@ -176,6 +176,18 @@ int main(int argc, char** argv)
 
         CScenarioPlayer player;
         CWorldTally tally;
+        if (headless) {
+            // What the plugin posts into the groups, as it happens: one line each.
+            const QString self = ZUdUvivo::Instance()->LoginUserID();
+            QObject::connect(ZUdUvivo::Instance(), &ZUdUvivoPrivate::sgnRoomMsgPosted, &window,
+                             [self](const QString& room, const QString& sender, const QString& text) {
+                                 if (sender != self)
+                                     return;
+                                 QString line = text;
+                                 line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+                                 Print(QStringLiteral("posted %1: %2").arg(room, line));
+                             });
+        }
         const int infoBefore = CHostLog::Texts(CHostLog::Info).size();
         if (parser.isSet(scenarioOpt)) {
             if (!player.Load(parser.value(scenarioOpt), &error)) {

@@ -111,13 +111,17 @@ void CInviteMsgThread::Schedule(const QString& room, const QString& inviter, con
         it.value() = time;
 }
 
-QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now)
+QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QSet<QString>& unreported)
 {
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
     QMutexLocker locker(&m_encourageLock);
     for (auto it = m_encourage.begin(); it != m_encourage.end(); ++it) {
         const QStringList parts = it.key().split(kKeySeparator, Qt::SkipEmptyParts);
         if (parts.size() != 2)
+            continue;
+        // The rank must already count the inviter's invitations, or the member may be missing
+        // from it and the encouragement lost: wait a tick after the last of them went out.
+        if (unreported.contains(it.key()))
             continue;
         if (it.value().secsTo(now) < cfg->EncourageDelay(parts.at(0)))
             continue;
@@ -131,18 +135,23 @@ void CInviteMsgThread::Tick(const QDateTime& now)
 {
     CInviteEnterInfo info;
     bool taken = false;
+    QSet<QString> unreported;
     {
         QMutexLocker locker(&m_queueLock);
         if (!m_queue.isEmpty()) {
             info = m_queue.takeFirst();
             taken = true;
         }
+        for (const CInviteEnterInfo& queued : qAsConst(m_queue))
+            unreported.insert(Key(queued.room_wxid, queued.inviter_wxid));
     }
     CLogicMgr* facade = CLogicMgr::Instance();
-    if (taken)
+    if (taken) {
+        unreported.insert(Key(info.room_wxid, info.inviter_wxid));
         facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+    }
 
-    const QPair<QString, QString> due = TakeDue(now);
+    const QPair<QString, QString> due = TakeDue(now, unreported);
     if (due.first.isEmpty() || due.second.isEmpty())
         return;
     {

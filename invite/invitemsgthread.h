@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <qvnroommeminfo.h>
 
 // Reports invitations of the invitation groups to the server, one a tick, and posts the
@@ -45,7 +46,8 @@ private:
     // Schedules the encouragement of (room, inviter) for an invitation at time.
     void Schedule(const QString& room, const QString& inviter, const QDateTime& time);
     // The first due encouragement, taken out of the map; empty when none is due.
-    QPair<QString, QString> TakeDue(const QDateTime& now);
+    // Entries whose invitations are still queued or went out in this tick are not due yet.
+    QPair<QString, QString> TakeDue(const QDateTime& now, const QSet<QString>& unreported);
 
     mutable QMutex m_queueLock;
     QList<CInviteEnterInfo> m_queue;

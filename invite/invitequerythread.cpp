@@ -3,6 +3,7 @@
 #include "config/plugincfgmgr.h"
 #include "invitelogicmgr.h"
 #include "inviteroomset.h"
+#include "plugin/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>
@@ -69,7 +70,21 @@ void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
         if (!ats.isEmpty())
             return;
     }
+    // Only the command itself waits for a tick: queuing every message of busy groups would
+    // hold replies back for minutes and let the queue grow without bound.
+    if (!IsCommand(msg, cfg->CommandValue(room)))
+        return;
+    qCDebug(lcInvite) << "command from" << msg.SendUserId() << "in" << room;
     m_queue.append(msg);
+}
+
+bool CInviteQueryThread::IsCommand(const QVnRecvMsg& msg, const QString& command)
+{
+    if (command.isEmpty())
+        return false;
+    const QString text =
+        ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), msg.SendRoomId(), msg.AtUserList());
+    return !text.isEmpty() && text == command;
 }
 
 void CInviteQueryThread::Tick(const QDateTime& now)
@@ -88,11 +103,8 @@ void CInviteQueryThread::Tick(const QDateTime& now)
 void CInviteQueryThread::Process(const QVnRecvMsg& msg)
 {
     const QString room = msg.SendRoomId();
-    const QString command = CPluginCfgMgr::Instance()->CommandValue(room);
-    if (command.isEmpty())
-        return;
-    const QString text = ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), room, msg.AtUserList());
-    if (text.isEmpty() || text != command)
+    // The command may have changed since the message was queued.
+    if (!IsCommand(msg, CPluginCfgMgr::Instance()->CommandValue(room)))
         return;
     {
         QMutexLocker locker(&m_pendingLock);
@@ -108,6 +120,7 @@ void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString s
     if (strRoomWxid.isEmpty() || listResults.isEmpty() || bIsFromUI)
         return;
     QMutexLocker locker(&m_pendingLock);
+    qCDebug(lcInvite) << "rank answer for" << strRoomWxid << "askers" << m_askers.count(strRoomWxid);
     const QStringList askers = m_askers.values(strRoomWxid); // most recently added first
     if (askers.isEmpty())
         return;

@@ -45,6 +45,8 @@ public slots:
 
 private:
     void Process(const QVnRecvMsg& msg);
+    // The text, trimmed and without its mentions, is the group's command.
+    static bool IsCommand(const QVnRecvMsg& msg, const QString& command);
 
     mutable QMutex m_queueLock;
     QList<QVnRecvMsg> m_queue;
