@@ -3,6 +3,8 @@
 #include "activedailysum.h"
 #include "activeleavememberinfo.h"
 #include "activemembersum.h"
+#include "activereadthread.h"
+#include "activewritethread.h"
 #include "server/logicmgr.h"
 
 #include <QMap>
@@ -24,7 +26,10 @@ CActiveLogicMgr::CActiveLogicMgr(QObject* parent) : QObject(parent)
     qRegisterMetaType<QList<CActiveLeaveMemberInfo>>("QList<CActiveLeaveMemberInfo>");
 }
 
-CActiveLogicMgr::~CActiveLogicMgr() = default;
+CActiveLogicMgr::~CActiveLogicMgr()
+{
+    StopHistoryThreads();
+}
 
 void CActiveLogicMgr::StartWork()
 {
@@ -32,6 +37,7 @@ void CActiveLogicMgr::StartWork()
 
 void CActiveLogicMgr::StopWork()
 {
+    StopHistoryThreads();
 }
 
 int CActiveLogicMgr::RoomSortState(int column) const
@@ -89,4 +95,45 @@ void CActiveLogicMgr::RemoveRoom(const QString& roomWxid)
             m_roomRows.removeAt(i);
     }
     emit sgnRoomCountChanged(m_roomRows.size());
+}
+
+// History upload threads --------------------------------------------------------------
+
+CActiveReadThread* CActiveLogicMgr::GetReadThread()
+{
+    if (m_readThread)
+        return m_readThread;
+    m_readThread = new CActiveReadThread(this);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(m_readThread, &CActiveReadThread::sgnActiveRoomsAdding, facade, &CLogicMgr::OnActiveRoomsAdding);
+    connect(m_readThread, &CActiveReadThread::sgnRoomDailysUploading, facade, &CLogicMgr::OnRoomDailysUploading);
+    connect(m_readThread, &CActiveReadThread::sgnMemberDailysUploading, facade, &CLogicMgr::OnMemberDailysUploading);
+    connect(m_readThread, &CActiveReadThread::sgnLeaveUploading, facade, &CLogicMgr::OnLeaveUploading);
+    connect(m_readThread, &CActiveReadThread::sgnEnterUploading, facade, &CLogicMgr::OnEnterUploading);
+    return m_readThread;
+}
+
+CActiveWriteThread* CActiveLogicMgr::GetWriteThread()
+{
+    if (m_writeThread)
+        return m_writeThread;
+    CActiveReadThread* reader = GetReadThread();
+    m_writeThread = new CActiveWriteThread(this);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisRoomDailyDataDeleted, reader,
+            &CActiveReadThread::DelUploadingDailyRoom);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisMemberDailyDataDeleted, reader,
+            &CActiveReadThread::DelUploadingDailyMember);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisLeaveRoomDataDeleted, reader,
+            &CActiveReadThread::DelUploadingLeaveRoom);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisEnterRoomDataDeleted, reader,
+            &CActiveReadThread::DelUploadingEnterRoom);
+    return m_writeThread;
+}
+
+void CActiveLogicMgr::StopHistoryThreads()
+{
+    if (m_readThread)
+        m_readThread->Stop();
+    if (m_writeThread)
+        m_writeThread->Stop();
 }

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QStringList>
 
+class CActiveReadThread;
+class CActiveWriteThread;
+
 // The activity statistics manager, as far as the server facade needs it so far: the
 // group rows and the calls made when the configuration is ready or groups change.
 class CActiveLogicMgr : public QObject, public CSingleton<CActiveLogicMgr>
@@ -41,6 +44,10 @@ public:
     int DailySortState(int column) const;
     int MemberSortState(int column) const;
 
+    // History upload threads, created and connected on first call; owned by the manager.
+    CActiveReadThread* GetReadThread();
+    CActiveWriteThread* GetWriteThread();
+
 signals:
     void sgnRoomCountChanged(int iRoomCount);
 
@@ -52,4 +59,9 @@ private:
     bool m_allDate = false;
     QDate m_dateBegin = QDate::currentDate();
     QDate m_dateEnd = QDate::currentDate();
+
+    // History upload threads.
+    void StopHistoryThreads();
+    CActiveReadThread* m_readThread = nullptr;
+    CActiveWriteThread* m_writeThread = nullptr;
 };

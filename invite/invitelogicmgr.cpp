@@ -2,6 +2,9 @@
 
 #include "config/plugincfgmgr.h"
 #include "inviteresult.h"
+#include "invitereadthread.h"
+#include "invitewritethread.h"
+#include "server/logicmgr.h"
 
 #include <zuduvivo.h>
 
@@ -13,7 +16,10 @@ CInviteLogicMgr::CInviteLogicMgr(QObject* parent) : QObject(parent)
     qRegisterMetaType<QList<InviteResult>>("QList<InviteResult>");
 }
 
-CInviteLogicMgr::~CInviteLogicMgr() = default;
+CInviteLogicMgr::~CInviteLogicMgr()
+{
+    StopHistoryThreads();
+}
 
 int CInviteLogicMgr::SortState(int column) const
 {
@@ -27,6 +33,7 @@ void CInviteLogicMgr::Start()
 
 void CInviteLogicMgr::Stop()
 {
+    StopHistoryThreads();
 }
 
 void CInviteLogicMgr::Reload()
@@ -100,4 +107,36 @@ void CInviteLogicMgr::ClearModels()
     m_items.clear();
     m_rooms.clear();
     m_blocked.clear();
+}
+
+// History upload threads --------------------------------------------------------------
+
+CInviteReadThread* CInviteLogicMgr::ReadThread()
+{
+    if (m_readThread)
+        return m_readThread;
+    m_readThread = new CInviteReadThread(this);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(m_readThread, &CInviteReadThread::sgnInviteRelationUploading, facade, &CLogicMgr::OnInviteRelationUploading);
+    connect(m_readThread, &CInviteReadThread::sgnInviteDetailUploading, facade, &CLogicMgr::OnInviteDetailUploading);
+    connect(m_readThread, &CInviteReadThread::sgnInviteSumUploading, facade, &CLogicMgr::OnInviteSumUploading);
+    return m_readThread;
+}
+
+CInviteWriteThread* CInviteLogicMgr::WriteThread()
+{
+    if (m_writeThread)
+        return m_writeThread;
+    CInviteReadThread* reader = ReadThread();
+    m_writeThread = new CInviteWriteThread(this);
+    connect(m_writeThread, &CInviteWriteThread::sgnDbInviteRoomDeleted, reader, &CInviteReadThread::DelUploadingRoom);
+    return m_writeThread;
+}
+
+void CInviteLogicMgr::StopHistoryThreads()
+{
+    if (m_readThread)
+        m_readThread->Stop();
+    if (m_writeThread)
+        m_writeThread->Stop();
 }

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QStringList>
 
+class CInviteReadThread;
+class CInviteWriteThread;
+
 // The invitation statistics manager, as far as the server facade needs it so far: the
 // invitation groups, the encouragement block list and the invitee items of rank answers.
 class CInviteLogicMgr : public QObject, public CSingleton<CInviteLogicMgr>
@@ -41,6 +44,10 @@ public:
     // but is not the sort column, 2 it is sorted ascending, 3 descending.
     int SortState(int column) const;
 
+    // History upload threads, created and connected on first call; owned by the manager.
+    CInviteReadThread* ReadThread();
+    CInviteWriteThread* WriteThread();
+
 signals:
     void sgnInviteRoomInited();
 
@@ -51,4 +58,9 @@ private:
     QStringList m_rooms;
     QStringList m_blocked;
     QList<CInviteeItem> m_items;
+
+    // History upload threads.
+    void StopHistoryThreads();
+    CInviteReadThread* m_readThread = nullptr;
+    CInviteWriteThread* m_writeThread = nullptr;
 };
