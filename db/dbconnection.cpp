@@ -23,7 +23,10 @@ bool CDBConnection::Open(const QString& path)
     if (m_connectionName.isEmpty())
         m_connectionName = path + QLatin1Char('_')
             + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // Reopening after Close reuses the registered connection of this name.
+    m_database = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_database.setDatabaseName(path);
     return m_database.open();
 }
@@ -43,7 +46,8 @@ bool CDBConnection::EnsureOpen()
 {
     if (IsOpen())
         return true;
-    return Open(m_path);
+    const QString path = m_path; // Open clears the stored path first
+    return Open(path);
 }
 
 namespace {

@@ -39,7 +39,7 @@ QList<CLocalEnterRoom> CDBJoinRoom::GetMembers(const QString& roomWxid) const
     while (query.next()) {
         CLocalEnterRoom record;
         record.strRoomWxid = roomWxid;
-        record.strInviterWxid = QString();
+        record.strInviterWxid = QStringLiteral("");
         record.strMemberWxid = query.value(0).toString();
         record.dtTime = QDateTime::fromString(query.value(1).toString(), DbConstants::kTimeFormat);
         result.append(record);
