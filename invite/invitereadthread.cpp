@@ -7,6 +7,7 @@
 #include "plugin/zstatlogging.h"
 
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlDatabase>
 
 CInviteReadThread::CInviteReadThread(QObject* parent) : CWorkerThread(parent)
@@ -101,8 +102,27 @@ void CInviteReadThread::Tick(const QDateTime& now)
         sums[it.key()].strInviterWxid = it.key();
         sums[it.key()].iInviteePeopleCount = it.value();
     }
-    const QList<CLocalInviteRelation> relations = m_recordTable->GetInviteRelations(room);
-    const QList<CLocalInviteDetail> details = m_recordTable->GetInviteDetails(room);
+    // Rows whose inviter or invitee was never resolved cannot be attributed, and the server
+    // refuses a batch holding one, which would hold this group and every later one at every
+    // start; they are left out, as the sums leave them out.
+    QList<CLocalInviteRelation> relations;
+    QSet<QString> pairs;
+    for (CLocalInviteRelation relation : m_recordTable->GetInviteRelations(room)) {
+        relation.strInviterWxid = relation.strInviterWxid.trimmed();
+        relation.strInviteeWxid = relation.strInviteeWxid.trimmed();
+        if (!relation.strInviterWxid.isEmpty() && !relation.strInviteeWxid.isEmpty()
+            && !pairs.contains(relation.strInviterWxid + QLatin1Char('\n') + relation.strInviteeWxid)) {
+            pairs.insert(relation.strInviterWxid + QLatin1Char('\n') + relation.strInviteeWxid);
+            relations.append(relation);
+        }
+    }
+    QList<CLocalInviteDetail> details;
+    for (CLocalInviteDetail detail : m_recordTable->GetInviteDetails(room)) {
+        detail.strInviterWxid = detail.strInviterWxid.trimmed();
+        detail.strInviteeWxid = detail.strInviteeWxid.trimmed();
+        if (!detail.strInviterWxid.isEmpty() && !detail.strInviteeWxid.isEmpty())
+            details.append(detail);
+    }
 
     {
         QMutexLocker locker(&m_lock);

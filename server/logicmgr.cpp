@@ -172,13 +172,7 @@ void CLogicMgr::UploadPluginCfg()
         CInviteLogicMgr::Instance()->Reload();
         CActiveLogicMgr::Instance()->OnConfigReady();
         AddKboInviteRoomList(cfg->InviteRoomList(), false);
-        CDataMgr* data = CDataMgr::Instance();
-        if (data->IsActiveDbExist())
-            data->MoveActiveDbToLocal();
-        if (data->IsInviteDbExist())
-            data->MoveInviteDbToLocal();
-        StartActiveHistoryUpload();
-        StartInviteHistoryUpload();
+        StartHistoryUploads();
     }));
 }
 
@@ -193,6 +187,9 @@ void CLogicMgr::DownloadPluginCfg()
             cfg->ResetForNewUser();
         CInviteLogicMgr::Instance()->Reload();
         DownloadAcviteRoomList();
+        // History left by an earlier start (or an older file found now) is uploaded too;
+        // without this a run cut short would never finish once the settings file is gone.
+        StartHistoryUploads();
     }));
 }
 
@@ -573,6 +570,17 @@ constexpr int kInviteRelationAccepted = 2;
 constexpr int kInviteDetailAccepted = 4;
 constexpr int kInviteAllAccepted = kInviteSumAccepted | kInviteRelationAccepted | kInviteDetailAccepted;
 } // namespace
+
+void CLogicMgr::StartHistoryUploads()
+{
+    CDataMgr* data = CDataMgr::Instance();
+    if (data->IsActiveDbExist())
+        data->MoveActiveDbToLocal();
+    if (data->IsInviteDbExist())
+        data->MoveInviteDbToLocal();
+    StartActiveHistoryUpload();
+    StartInviteHistoryUpload();
+}
 
 void CLogicMgr::StartActiveHistoryUpload()
 {

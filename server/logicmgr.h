@@ -148,6 +148,8 @@ private:
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
+    // Moves the older databases aside, then starts the history upload of each history copy.
+    void StartHistoryUploads();
     // A group's invitation history leaves the local file only when its sums, pairs and
     // details were all accepted: bits of the accepted kinds of the latest round per group.
     void OnInviteHistoryAccepted(const QString& room, int kind);
