@@ -111,6 +111,9 @@ private slots:
     void activeKilledBeforeDeletion();
     void inviteUploadOrder();
     void inviteKilledBeforeDeletion();
+    void inviteGroupKeptUnlessAllKindsAccepted_data();
+    void inviteGroupKeptUnlessAllKindsAccepted();
+    void startUploadMovesOlderFilesAndStartsThreads_data();
     void startUploadMovesOlderFilesAndStartsThreads();
 
 private:
@@ -453,29 +456,71 @@ void TestHistoryUpload::inviteKilledBeforeDeletion()
     QCOMPARE(InviteTotals(), expected);
 }
 
+void TestHistoryUpload::inviteGroupKeptUnlessAllKindsAccepted_data()
+{
+    QTest::addColumn<bool>("sumsRefused");
+    QTest::addColumn<int>("deletions");
+    QTest::newRow("all three accepted") << false << 1;
+    QTest::newRow("sums refused, pairs and details accepted") << true << 0;
+}
+
+void TestHistoryUpload::inviteGroupKeptUnlessAllKindsAccepted()
+{
+    QFETCH(bool, sumsRefused);
+    QFETCH(int, deletions);
+    UseAccount(sumsRefused ? QStringLiteral("wxid_hist_sums_refused") : QStringLiteral("wxid_hist_sums_ok"));
+    CLogicMgr* facade = CLogicMgr::Instance();
+    CInviteWriteThread* writer = CInviteLogicMgr::Instance()->WriteThread();
+    CLocalInviteSum sum;
+    sum.strInviterWxid = sumsRefused ? QString() : QStringLiteral("wxid_amy"); // the server refuses an empty inviter
+    sum.iInviteCount = 1;
+    sum.iInviteePeopleCount = 1;
+    CLocalInviteRelation pair{kA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob")};
+    CLocalInviteDetail detail{kA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"), QDateTime(QDate(2024, 3, 1), QTime(9, 0))};
+    facade->OnInviteSumUploading(kA, {sum});
+    facade->OnInviteRelationUploading(kA, {pair});
+    facade->OnInviteDetailUploading(kA, {detail});
+    QVERIFY(Settled());
+    QCOMPARE(CHostLog::Texts(CHostLog::Error).size(), sumsRefused ? 1 : 0);
+    // Sums are never sent again once the group's rows are gone, so a refused sum keeps them.
+    QCOMPARE(writer->PendingTaskCount(), deletions);
+}
+
+void TestHistoryUpload::startUploadMovesOlderFilesAndStartsThreads_data()
+{
+    QTest::addColumn<bool>("olderSettings");
+    QTest::newRow("older settings file uploaded") << true;
+    // A run cut short left its history copies; the settings are on the server by now.
+    QTest::newRow("settings downloaded, history copies left") << false;
+}
+
 void TestHistoryUpload::startUploadMovesOlderFilesAndStartsThreads()
 {
-    UseAccount(QStringLiteral("wxid_hist_start"));
+    QFETCH(bool, olderSettings);
+    UseAccount(olderSettings ? QStringLiteral("wxid_hist_start") : QStringLiteral("wxid_hist_resume"));
     CDataMgr* data = CDataMgr::Instance();
-    QFile::remove(data->ActiveLocalDbPath());
-    QFile::remove(data->InviteLocalDbPath());
-    WriteActiveHistory(CDataMgr::ActiveDbPath());
-    WriteInviteHistory(CDataMgr::InviteDbPath());
-    // An older settings file: its upload moves the databases aside and starts the history.
-    const QString cfgPath = CPluginCfgMgr::Instance()->CfgFilePath();
-    QVERIFY(QDir().mkpath(QFileInfo(cfgPath).path()));
-    {
+    if (olderSettings) {
+        WriteActiveHistory(CDataMgr::ActiveDbPath());
+        WriteInviteHistory(CDataMgr::InviteDbPath());
+        // An older settings file: its upload moves the databases aside and starts the history.
+        const QString cfgPath = CPluginCfgMgr::Instance()->CfgFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(cfgPath).path()));
         QFile file(cfgPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(R"({"invite_room_list":["1001@chatroom"]})");
+    } else {
+        WriteActiveHistory(data->ActiveLocalDbPath());
+        WriteInviteHistory(data->InviteLocalDbPath());
+        QVERIFY(!CPluginCfgMgr::Instance()->CfgFileExists());
     }
     CLogicMgr::Instance()->StartWork();
-    QTRY_VERIFY_WITH_TIMEOUT(data->IsActiveLocalDbExist() && data->IsInviteLocalDbExist(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(CActiveLogicMgr::Instance()->GetReadThread()->isRunning()
+                                 && CInviteLogicMgr::Instance()->ReadThread()->isRunning(),
+                             kWaitMs);
+    QVERIFY(data->IsActiveLocalDbExist() && data->IsInviteLocalDbExist());
     QVERIFY(!data->IsActiveDbExist());
     QVERIFY(!data->IsInviteDbExist());
-    QVERIFY(CActiveLogicMgr::Instance()->GetReadThread()->isRunning());
     QVERIFY(CActiveLogicMgr::Instance()->GetWriteThread()->isRunning());
-    QVERIFY(CInviteLogicMgr::Instance()->ReadThread()->isRunning());
     QVERIFY(CInviteLogicMgr::Instance()->WriteThread()->isRunning());
     CActiveLogicMgr::Instance()->StopWork();
     CInviteLogicMgr::Instance()->Stop();
