@@ -7,6 +7,8 @@
 #include "activeleavememberinfo.h"
 #include "activememberproxymodel.h"
 #include "activemembertablemodel.h"
+#include "activereadthread.h"
+#include "activewritethread.h"
 #include "activeroomproxymodel.h"
 #include "activeroomtablemodel.h"
 #include "config/plugincfgmgr.h"
@@ -90,6 +92,7 @@ void CActiveLogicMgr::StartWork()
 void CActiveLogicMgr::StopWork()
 {
     ZUdUvivo::Instance()->disconnect(this);
+    StopHistoryThreads();
     if (m_dataThread)
         m_dataThread->Stop();
     m_memberCountTimer->stop();
@@ -104,6 +107,47 @@ CActiveDataThread* CActiveLogicMgr::GetDataThread()
                 &CLogicMgr::OnActiveMemberMsgSending);
     }
     return m_dataThread;
+}
+
+// History upload threads --------------------------------------------------------------
+
+CActiveReadThread* CActiveLogicMgr::GetReadThread()
+{
+    if (m_readThread)
+        return m_readThread;
+    m_readThread = new CActiveReadThread(this);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(m_readThread, &CActiveReadThread::sgnActiveRoomsAdding, facade, &CLogicMgr::OnActiveRoomsAdding);
+    connect(m_readThread, &CActiveReadThread::sgnRoomDailysUploading, facade, &CLogicMgr::OnRoomDailysUploading);
+    connect(m_readThread, &CActiveReadThread::sgnMemberDailysUploading, facade, &CLogicMgr::OnMemberDailysUploading);
+    connect(m_readThread, &CActiveReadThread::sgnLeaveUploading, facade, &CLogicMgr::OnLeaveUploading);
+    connect(m_readThread, &CActiveReadThread::sgnEnterUploading, facade, &CLogicMgr::OnEnterUploading);
+    return m_readThread;
+}
+
+CActiveWriteThread* CActiveLogicMgr::GetWriteThread()
+{
+    if (m_writeThread)
+        return m_writeThread;
+    CActiveReadThread* reader = GetReadThread();
+    m_writeThread = new CActiveWriteThread(this);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisRoomDailyDataDeleted, reader,
+            &CActiveReadThread::DelUploadingDailyRoom);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisMemberDailyDataDeleted, reader,
+            &CActiveReadThread::DelUploadingDailyMember);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisLeaveRoomDataDeleted, reader,
+            &CActiveReadThread::DelUploadingLeaveRoom);
+    connect(m_writeThread, &CActiveWriteThread::sgnHisEnterRoomDataDeleted, reader,
+            &CActiveReadThread::DelUploadingEnterRoom);
+    return m_writeThread;
+}
+
+void CActiveLogicMgr::StopHistoryThreads()
+{
+    if (m_readThread)
+        m_readThread->Stop();
+    if (m_writeThread)
+        m_writeThread->Stop();
 }
 
 // Capture -------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include <qvnroommeminfo.h>
 
 class CActiveDataThread;
+class CActiveReadThread;
+class CActiveWriteThread;
 class CActiveDailyProxyModel;
 class CActiveDailyTableModel;
 class CActiveMemberProxyModel;
@@ -47,6 +49,9 @@ public:
     CActiveMemberTableModel* MemberTableModel();
     CActiveMemberProxyModel* MemberProxyModel();
     CActiveDataThread* GetDataThread();
+    // History upload threads, created and connected on first call; owned by the manager.
+    CActiveReadThread* GetReadThread();
+    CActiveWriteThread* GetWriteThread();
 
     // Sort marks of the header views, per column: 0 the column does not sort, 1 it sorts but
     // is not the sort column, 2 it is sorted ascending, 3 descending.
@@ -112,6 +117,7 @@ private:
     void ConnectHost();
     void ReportAllMemberCounts();
     int SortStateOf(int column, bool sortable, int sortColumn, Qt::SortOrder order) const;
+    void StopHistoryThreads();
 
     CActiveRoomTableModel* m_roomModel = nullptr;
     CActiveRoomProxyModel* m_roomProxy = nullptr;
@@ -120,6 +126,8 @@ private:
     CActiveMemberTableModel* m_memberModel = nullptr;
     CActiveMemberProxyModel* m_memberProxy = nullptr;
     CActiveDataThread* m_dataThread = nullptr;
+    CActiveReadThread* m_readThread = nullptr;
+    CActiveWriteThread* m_writeThread = nullptr;
     bool m_allDate = true;
     QDate m_dateBegin = QDate::currentDate();
     QDate m_dateEnd = QDate::currentDate();

@@ -4,6 +4,8 @@
 #include "inviteenterinfo.h"
 #include "invitemsgthread.h"
 #include "invitequerythread.h"
+#include "invitereadthread.h"
+#include "invitewritethread.h"
 #include "inviteresultproxymodel.h"
 #include "inviteresulttablemodel.h"
 #include "server/logicmgr.h"
@@ -48,6 +50,37 @@ void CInviteLogicMgr::Stop()
         m_msgThread->Stop();
     if (m_queryThread)
         m_queryThread->Stop();
+    StopHistoryThreads();
+}
+
+CInviteReadThread* CInviteLogicMgr::ReadThread()
+{
+    if (m_readThread)
+        return m_readThread;
+    m_readThread = new CInviteReadThread(this);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(m_readThread, &CInviteReadThread::sgnInviteRelationUploading, facade, &CLogicMgr::OnInviteRelationUploading);
+    connect(m_readThread, &CInviteReadThread::sgnInviteDetailUploading, facade, &CLogicMgr::OnInviteDetailUploading);
+    connect(m_readThread, &CInviteReadThread::sgnInviteSumUploading, facade, &CLogicMgr::OnInviteSumUploading);
+    return m_readThread;
+}
+
+CInviteWriteThread* CInviteLogicMgr::WriteThread()
+{
+    if (m_writeThread)
+        return m_writeThread;
+    CInviteReadThread* reader = ReadThread();
+    m_writeThread = new CInviteWriteThread(this);
+    connect(m_writeThread, &CInviteWriteThread::sgnDbInviteRoomDeleted, reader, &CInviteReadThread::DelUploadingRoom);
+    return m_writeThread;
+}
+
+void CInviteLogicMgr::StopHistoryThreads()
+{
+    if (m_readThread)
+        m_readThread->Stop();
+    if (m_writeThread)
+        m_writeThread->Stop();
 }
 
 void CInviteLogicMgr::ClearModels()

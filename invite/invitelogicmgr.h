@@ -10,6 +10,8 @@
 
 class CInviteMsgThread;
 class CInviteQueryThread;
+class CInviteReadThread;
+class CInviteWriteThread;
 class CInviteResultProxyModel;
 class CInviteResultTableModel;
 class CUserListModel;
@@ -47,6 +49,9 @@ public:
     CInviteResultProxyModel* ResultProxy();
     CInviteMsgThread* MsgThread();
     CInviteQueryThread* QueryThread();
+    // History upload threads, created and connected on first call.
+    CInviteReadThread* ReadThread();
+    CInviteWriteThread* WriteThread();
 
     // Sort mark of the rank table's header, per column: 0 the column does not sort, 1 it sorts
     // but is not the sort column, 2 it is sorted ascending, 3 descending.
@@ -68,6 +73,7 @@ public slots:
 private:
     explicit CInviteLogicMgr(QObject* parent = nullptr);
     ~CInviteLogicMgr() override;
+    void StopHistoryThreads();
 
     QList<CInviteeItem> m_items;
     CUserListModel* m_roomModel = nullptr;
@@ -76,4 +82,6 @@ private:
     CInviteResultProxyModel* m_resultProxy = nullptr;
     CInviteMsgThread* m_msgThread = nullptr;
     CInviteQueryThread* m_queryThread = nullptr;
+    CInviteReadThread* m_readThread = nullptr;
+    CInviteWriteThread* m_writeThread = nullptr;
 };

@@ -1,9 +1,14 @@
 #include "logicmgr.h"
 
 #include "active/activelogicmgr.h"
+#include "active/activereadthread.h"
+#include "active/activewritethread.h"
 #include "config/plugincfgmgr.h"
+#include "db/datamgr.h"
 #include "invite/inviteeitem.h"
 #include "invite/invitelogicmgr.h"
+#include "invite/invitereadthread.h"
+#include "invite/invitewritethread.h"
 #include "plugin/zstatlogging.h"
 #include "reportoutbox.h"
 #include "statistichttpmgr.h"
@@ -172,8 +177,7 @@ void CLogicMgr::UploadPluginCfg()
         CInviteLogicMgr::Instance()->Reload();
         CActiveLogicMgr::Instance()->OnConfigReady();
         AddKboInviteRoomList(cfg->InviteRoomList(), false);
-        StartActiveHistoryUpload();
-        StartInviteHistoryUpload();
+        StartHistoryUploads();
     }));
 }
 
@@ -188,6 +192,9 @@ void CLogicMgr::DownloadPluginCfg()
             cfg->ResetForNewUser();
         CInviteLogicMgr::Instance()->Reload();
         DownloadAcviteRoomList();
+        // History left by an earlier start (or an older file found now) is uploaded too;
+        // without this a run cut short would never finish once the settings file is gone.
+        StartHistoryUploads();
     }));
 }
 
@@ -542,56 +549,126 @@ void CLogicMgr::PutStatData()
 
 // History upload ------------------------------------------------------------------------
 
+namespace {
+// Kinds of one group's invitation history round.
+constexpr int kInviteSumAccepted = 1;
+constexpr int kInviteRelationAccepted = 2;
+constexpr int kInviteDetailAccepted = 4;
+constexpr int kInviteAllAccepted = kInviteSumAccepted | kInviteRelationAccepted | kInviteDetailAccepted;
+} // namespace
+
+void CLogicMgr::StartHistoryUploads()
+{
+    CDataMgr* data = CDataMgr::Instance();
+    if (data->IsActiveDbExist())
+        data->MoveActiveDbToLocal();
+    if (data->IsInviteDbExist())
+        data->MoveInviteDbToLocal();
+    StartActiveHistoryUpload();
+    StartInviteHistoryUpload();
+}
+
 void CLogicMgr::StartActiveHistoryUpload()
 {
-    // The activity history reader and deleter threads start here once they exist.
+    CDataMgr* data = CDataMgr::Instance();
+    if (!data->IsActiveLocalDbExist())
+        return;
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    CActiveReadThread* reader = mgr->GetReadThread();
+    CActiveWriteThread* writer = mgr->GetWriteThread();
+    // One run per start of work: a second settings upload does not start another.
+    if (reader->isRunning() || writer->isRunning())
+        return;
+    reader->SetDbInfo(data->ActiveLocalDbPath(), QString());
+    writer->SetDbInfo(data->ActiveLocalDbPath(), QString());
+    reader->Start();
+    writer->Start();
 }
 
 void CLogicMgr::StartInviteHistoryUpload()
 {
-    // The invitation history reader and deleter threads start here once they exist.
+    CDataMgr* data = CDataMgr::Instance();
+    if (!data->IsInviteLocalDbExist())
+        return;
+    CInviteLogicMgr* mgr = CInviteLogicMgr::Instance();
+    CInviteReadThread* reader = mgr->ReadThread();
+    CInviteWriteThread* writer = mgr->WriteThread();
+    if (reader->isRunning() || writer->isRunning())
+        return;
+    m_inviteHistoryAccepted.clear();
+    reader->SetDbPath(data->InviteLocalDbPath(), QString());
+    writer->SetDbPath(data->InviteLocalDbPath(), QString());
+    reader->Start();
+    writer->Start();
+}
+
+void CLogicMgr::OnInviteHistoryAccepted(const QString& room, int kind)
+{
+    auto it = m_inviteHistoryAccepted.find(room);
+    if (it == m_inviteHistoryAccepted.end())
+        return;
+    it.value() |= kind;
+    if (it.value() != kInviteAllAccepted)
+        return;
+    m_inviteHistoryAccepted.erase(it);
+    CInviteLogicMgr::Instance()->WriteThread()->AddDeleteRoomTask(room);
 }
 
 void CLogicMgr::OnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveRoomDailyData(UserWxid(), strRoomWxid, listDatas,
-                                                             OnFailureLog(Failure::HistoryRoomDaily()));
+    CStatisticHttpMgr::Instance()->UploadActiveRoomDailyData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryRoomDaily(), [strRoomWxid](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteRoomDaily(strRoomWxid);
+        }));
 }
 
 void CLogicMgr::OnMemberDailysUploading(QString strRoomWxid, QString strMemberWxid,
                                         CLocalMemberDailyList memberDatas)
 {
-    Q_UNUSED(strMemberWxid)
-    CStatisticHttpMgr::Instance()->UploadActiveMemberDailyData(UserWxid(), strRoomWxid, memberDatas,
-                                                               OnFailureLog(Failure::HistoryMemberDaily()));
+    CStatisticHttpMgr::Instance()->UploadActiveMemberDailyData(
+        UserWxid(), strRoomWxid, memberDatas, OnAnswer(Failure::HistoryMemberDaily(), [strRoomWxid, strMemberWxid](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteMemberDaily(strRoomWxid, strMemberWxid);
+        }));
 }
 
 void CLogicMgr::OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveLeaveData(UserWxid(), strRoomWxid, listDatas,
-                                                         OnFailureLog(Failure::HistoryLeave()));
+    CStatisticHttpMgr::Instance()->UploadActiveLeaveData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryLeave(), [strRoomWxid](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteLeave(strRoomWxid);
+        }));
 }
 
 void CLogicMgr::OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadActiveEnterData(UserWxid(), strRoomWxid, listDatas,
-                                                         OnFailureLog(Failure::HistoryEnter()));
+    CStatisticHttpMgr::Instance()->UploadActiveEnterData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryEnter(), [strRoomWxid](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteEnter(strRoomWxid);
+        }));
 }
 
 void CLogicMgr::OnInviteRelationUploading(QString strRoomWxid, QList<CLocalInviteRelation> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteRelationData(UserWxid(), strRoomWxid, listDatas,
-                                                            OnFailureLog(Failure::HistoryInviteRelation()));
+    CStatisticHttpMgr::Instance()->UploadInviteRelationData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteRelation(), [this, strRoomWxid](QJsonObject) {
+            OnInviteHistoryAccepted(strRoomWxid, kInviteRelationAccepted);
+        }));
 }
 
 void CLogicMgr::OnInviteDetailUploading(QString strRoomWxid, QList<CLocalInviteDetail> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteDetailData(UserWxid(), strRoomWxid, listDatas,
-                                                          OnFailureLog(Failure::HistoryInviteDetail()));
+    CStatisticHttpMgr::Instance()->UploadInviteDetailData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteDetail(), [this, strRoomWxid](QJsonObject) {
+            OnInviteHistoryAccepted(strRoomWxid, kInviteDetailAccepted);
+        }));
 }
 
 void CLogicMgr::OnInviteSumUploading(QString strRoomWxid, QList<CLocalInviteSum> listDatas)
 {
-    CStatisticHttpMgr::Instance()->UploadInviteSumData(UserWxid(), strRoomWxid, listDatas,
-                                                       OnFailureLog(Failure::HistoryInviteSum()));
+    // Sums open a group's round; the group is deleted once all three kinds are accepted.
+    m_inviteHistoryAccepted.insert(strRoomWxid, 0);
+    CStatisticHttpMgr::Instance()->UploadInviteSumData(
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteSum(), [this, strRoomWxid](QJsonObject) {
+            OnInviteHistoryAccepted(strRoomWxid, kInviteSumAccepted);
+        }));
 }

@@ -17,6 +17,7 @@
 #include "serverconstants.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -148,6 +149,13 @@ private:
     void PushPluginCfg(const QJsonObject& cfg, std::function<void(int code, QString message)> done);
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
+
+    // Moves the older databases aside, then starts the history upload of each history copy.
+    void StartHistoryUploads();
+    // A group's invitation history leaves the local file only when its sums, pairs and
+    // details were all accepted: bits of the accepted kinds of the latest round per group.
+    void OnInviteHistoryAccepted(const QString& room, int kind);
+    QHash<QString, int> m_inviteHistoryAccepted;
 
     QString m_curInviteRoom;
     QString m_curActiveRoom;

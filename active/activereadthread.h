@@ -1,0 +1,89 @@
+#pragma once
+
+#include "plugin/workerthread.h"
+#include "server/localenterroom.h"
+#include "server/localleaveroom.h"
+#include "server/localmemberdailylist.h"
+#include "server/localroomdaily.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+class CDBConnection;
+class CDBJoinRoom;
+class CDBLeaveRoom;
+class CDBMemberCount;
+class CDBMemberInfo;
+class CDBMemberMsg;
+
+// Reads the activity history copy and hands one upload batch per tick to the facade: all
+// group days first, then member days, joins, leaves. A batch stays "in flight" until the
+// deleter confirms its rows are gone, and holds its kind (and the kinds after it) meanwhile,
+// so rows the server accepted are never read again in this run.
+class CActiveReadThread : public CWorkerThread
+{
+    Q_OBJECT
+
+public:
+    explicit CActiveReadThread(QObject* parent = nullptr);
+    ~CActiveReadThread() override;
+
+    void SetDbInfo(const QString& path, const QString& connectionName);
+    // Opens the connection on the calling thread and starts a new run (nothing in flight).
+    // run() calls it on the worker thread; tests call it on their own before Tick.
+    bool OpenDb();
+    void CloseDb();
+
+    // First tick of a run announces the groups; every tick then does one step.
+    void Tick(const QDateTime& now) override;
+
+    bool IsRoomDailyInFlight(const QString& room) const;
+
+signals:
+    void sgnActiveRoomsAdding(QStringList listRooms);
+    void sgnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas);
+    void sgnMemberDailysUploading(QString strRoomWxid, QString strMemberWxid, CLocalMemberDailyList listDatas);
+    void sgnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas);
+    void sgnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas);
+
+public slots:
+    void DelUploadingDailyRoom(QString strRoomWxid);
+    void DelUploadingDailyMember(QString strRoomWxid, QString strMemberWxid);
+    void DelUploadingLeaveRoom(QString strRoomWxid);
+    void DelUploadingEnterRoom(QString strRoomWxid);
+
+protected:
+    void BeginRun() override;
+    void EndRun() override;
+
+private:
+    bool AnnounceRooms();
+    bool StepRoomDaily();
+    bool StepMemberDaily();
+    bool StepEnter();
+    bool StepLeave();
+    // Adds key to the set unless it is there; false when it already was.
+    bool Claim(QSet<QString>& set, const QString& key);
+    static int HostMemberCount(const QString& room);
+
+    QString m_dbPath;
+    QString m_connectionName;
+    QString m_openName;
+    std::unique_ptr<CDBConnection> m_connection;
+    std::unique_ptr<CDBJoinRoom> m_joinTable;
+    std::unique_ptr<CDBLeaveRoom> m_leaveTable;
+    std::unique_ptr<CDBMemberCount> m_countTable;
+    std::unique_ptr<CDBMemberInfo> m_infoTable;
+    std::unique_ptr<CDBMemberMsg> m_msgTable;
+    bool m_announced = false;
+
+    // The confirmations arrive on the GUI thread while Tick reads on the worker.
+    mutable QMutex m_lock;
+    QSet<QString> m_roomDailyInFlight;
+    QSet<QString> m_memberDailyInFlight;
+    QSet<QString> m_leaveInFlight;
+    QSet<QString> m_enterInFlight;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/dbtask.h"
+#include "plugin/workerthread.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <memory>
+
+class CDBConnection;
+class CDBJoinRoom;
+class CDBLeaveRoom;
+class CDBMemberCount;
+class CDBMemberInfo;
+class CDBMemberMsg;
+
+// Deletes the activity history rows of batches the server accepted, one task per tick, and
+// confirms each deletion to the reader. A deletion that fails is not confirmed: the batch
+// stays in flight, so the reader cannot send the same rows again in this run; the next run
+// sends them once more, which the server's history store takes as a replacement.
+class CActiveWriteThread : public CWorkerThread
+{
+    Q_OBJECT
+
+public:
+    enum TaskType : int { kRoomDaily = 0, kMemberDaily = 1, kLeave = 2, kEnter = 3 };
+
+    explicit CActiveWriteThread(QObject* parent = nullptr);
+    ~CActiveWriteThread() override;
+
+    void SetDbInfo(const QString& path, const QString& connectionName);
+    // Opens the connection on the calling thread; run() calls it on the worker thread.
+    bool OpenDb();
+    void CloseDb();
+
+    // Callable from any thread.
+    void DeleteRoomDaily(const QString& room);
+    void DeleteMemberDaily(const QString& room, const QString& member);
+    void DeleteLeave(const QString& room);
+    void DeleteEnter(const QString& room);
+    int PendingTaskCount() const;
+
+    void Tick(const QDateTime& now) override;
+
+signals:
+    void sgnHisRoomDailyDataDeleted(QString strRoomWxid);
+    void sgnHisMemberDailyDataDeleted(QString strRoomWxid, QString strMemberWxid);
+    void sgnHisLeaveRoomDataDeleted(QString strRoomWxid);
+    void sgnHisEnterRoomDataDeleted(QString strRoomWxid);
+
+protected:
+    void BeginRun() override;
+    void EndRun() override;
+
+private:
+    void AddTask(int type, const QString& room, const QString& member = QString());
+    bool Execute(const CDbTask& task);
+
+    mutable QMutex m_taskLock;
+    QList<CDbTask> m_tasks;
+    QString m_dbPath;
+    QString m_connectionName;
+    QString m_openName;
+    std::unique_ptr<CDBConnection> m_connection;
+    std::unique_ptr<CDBJoinRoom> m_joinTable;
+    std::unique_ptr<CDBLeaveRoom> m_leaveTable;
+    std::unique_ptr<CDBMemberCount> m_countTable;
+    std::unique_ptr<CDBMemberInfo> m_infoTable;
+    std::unique_ptr<CDBMemberMsg> m_msgTable;
+};

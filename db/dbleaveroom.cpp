@@ -1,0 +1,55 @@
+#include "dbleaveroom.h"
+
+#include "dbconstants.h"
+
+void CDBLeaveRoom::CreateTable()
+{
+    QSqlQuery query;
+    Run(query, QStringLiteral("CREATE TABLE IF NOT EXISTS '%1' (  RoomWxid TEXT, RoomName TEXT, MemberWxid TEXT, MemberName TEXT, MemberUserName TEXT, OperateType INT DEFAULT 1 , OperateDate INT DEFAULT 20000101, OperateTime DATETIME DEFAULT '2000-01-01 00:00:00.000' , PRIMARY KEY(RoomWxid,MemberWxid,OperateTime) ); "));
+}
+
+void CDBLeaveRoom::UpgradeTable()
+{
+    AddColumnIfMissing(QStringLiteral("RoomName"), QStringLiteral("alter table '%1' add 'RoomName' TEXT"));
+}
+
+QStringList CDBLeaveRoom::GetRoomList() const
+{
+    return ReadStrings(QStringLiteral("SELECT RoomWxid FROM %1  GROUP BY RoomWxid ORDER BY RoomWxid; "));
+}
+
+QMap<QString, QDateTime> CDBLeaveRoom::GetRoomFirstTimes() const
+{
+    return ReadFirstTimes(QStringLiteral("SELECT RoomWxid,OperateTime FROM %1  WHERE OperateTime <> '2000-01-01 00:00:00.000'  GROUP BY RoomWxid,OperateTime ORDER BY RoomWxid,OperateTime; "));
+}
+
+QMap<QString, int> CDBLeaveRoom::GetDailyCounts(const QString& roomWxid) const
+{
+    return ReadCounts(QStringLiteral("SELECT OperateDate, COUNT(*) AS EnterCount  FROM %1 WHERE RoomWxid = ?  GROUP BY OperateDate ORDER BY OperateDate; "),
+                      {roomWxid});
+}
+
+QList<CLocalLeaveRoom> CDBLeaveRoom::GetMembers(const QString& roomWxid) const
+{
+    QList<CLocalLeaveRoom> result;
+    QSqlQuery query;
+    if (!Run(query, QStringLiteral("SELECT MemberWxid,OperateTime  FROM %1 WHERE RoomWxid = ? ORDER BY MemberWxid,OperateTime; "),
+             {roomWxid}))
+        return result;
+    while (query.next()) {
+        CLocalLeaveRoom record;
+        record.strRoomWxid = roomWxid;
+        record.strMemberWxid = query.value(0).toString();
+        record.dtTime = QDateTime::fromString(query.value(1).toString(), DbConstants::kTimeFormat);
+        result.append(record);
+    }
+    return result;
+}
+
+bool CDBLeaveRoom::DeleteRoom(const QString& roomWxid) const
+{
+    if (roomWxid.isEmpty())
+        return false;
+    QSqlQuery query;
+    return Run(query, QStringLiteral("DELETE FROM %1  WHERE RoomWxid = ? ;"), {roomWxid});
+}
