@@ -23,6 +23,13 @@ public:
         return {QStringLiteral("--tz"), QStringLiteral("UTC"), QStringLiteral("--fake-now"), QString::number(kNow)};
     }
     static QStringList names() { return {QStringLiteral("sqlite"), QStringLiteral("postgresql")}; }
+    // The global data of a test file: every test function runs once per backend.
+    static void addColumn()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString& b : names())
+            QTest::newRow(qPrintable(b)) << b;
+    }
 
     // Starts what is installed; PostgreSQL is optional and reported by skipReason().
     void start()
@@ -53,6 +60,13 @@ public:
     StatServerFixture* server(const QString& backend) const { return m_servers.value(backend); }
     QString skipReason() const { return m_pgSkip; }
     PostgresCluster* cluster() const { return m_cluster.get(); }
+    // A store of its own for a server that a test starts itself: empty for a new SQLite file.
+    QString freshUrl(const QString& backend, QString* error) const
+    {
+        if (backend != QLatin1String("postgresql"))
+            return QString();
+        return m_cluster ? m_cluster->createDatabase(error) : QString();
+    }
 
     // A fresh account name for one row.
     static QString account(const QString& backend)

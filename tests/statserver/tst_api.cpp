@@ -12,21 +12,19 @@ class TestStatServerApi : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { Backends::addColumn(); }
     void initTestCase() { m_backends.start(); }
 
     void effects_data();
     void effects();
     void historyTwice_data();
     void historyTwice();
-    void exportRuns_data();
     void exportRuns();
-    void settings_data();
     void settings();
-    void usageCounters_data();
     void usageCounters();
 
 private:
-    void addBackendRow(const char* name, const QString& steps, const QString& query, const QString& expected);
+    void addRow(const char* name, const QString& steps, const QString& query, const QString& expected);
     Backends m_backends;
 };
 
@@ -62,45 +60,43 @@ QString steps(const QStringList& s)
 
 } // namespace
 
-void TestStatServerApi::addBackendRow(const char* name, const QString& s, const QString& query, const QString& expected)
+void TestStatServerApi::addRow(const char* name, const QString& s, const QString& query, const QString& expected)
 {
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << s << query << expected;
+    QTest::newRow(name) << s << query << expected;
 }
 
 void TestStatServerApi::effects_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("query");    // GET path and query, $W = the row's account
     QTest::addColumn<QString>("expected"); // the answer, matched key by key
 
     const QString d = Backends::today();
-    addBackendRow("groups in the order added, re-adding keeps them",
+    addRow("groups in the order added, re-adding keeps them",
                   steps({monitor(R"("g2","g1")"), monitor(R"("g1","g3")")}),
                   "/group-stat/groups?wxid=$W",
                   R"({"data":[{"group_wxid":"g2","start_date":"2026-06-15"},{"group_wxid":"g1"},{"group_wxid":"g3"}]})");
-    addBackendRow("member count: the last report of a day wins",
+    addRow("member count: the last report of a day wins",
                   steps({monitor(R"("g1")"),
                          R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])",
                          R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"B","member_number":12}]}])"}),
                   "/group-stat/list?wxid=$W&type=all",
                   R"({"data":[{"group_wxid":"g1","group_name":"B","member_number":"12"}]})");
-    addBackendRow("talks add up per member and day; speakers are distinct",
+    addRow("talks add up per member and day; speakers are distinct",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", d, 4, "07:00:00", "08:30:00"), talk("g1", "m2", d, 5, "10:00:00", "10:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=date&start_date=2026-06-15&end_date=2026-06-15",
                   R"({"data":[{"talk_number":"12","talk_people_number":"2","in_number":"0","out_number":"0"}]})");
-    addBackendRow("all time adds every day",
+    addRow("all time adds every day",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"talk_number":"5","talk_people_number":"1"}]})");
-    addBackendRow("type=date without dates is today",
+    addRow("type=date without dates is today",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=date", R"({"data":[{"talk_number":"3"}]})");
-    addBackendRow("member data: messages, active days, earliest and latest times",
+    addRow("member data: messages, active days, earliest and latest times",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", d, 1, "07:00:00", "21:15:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00"),
@@ -108,40 +104,40 @@ void TestStatServerApi::effects_data()
                   "/group-stat/memberData?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m1","talk_number":"6","active_day_number":"2","last_talk_time":"2026-06-15 21:15:00","in_time":""},)"
                   R"({"member_wxid":"m2","talk_number":"0","active_day_number":"0","in_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("joins: only source group counts for activity",
+    addRow("joins: only source group counts for activity",
                   steps({monitor(R"("g1")"), join("g1", "m2", "m1", "group"), join("g1", "m3", "", "group"),
                          join("g1", "m4", "m1", "invite")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"in_number":"2"}]})");
-    addBackendRow("join list",
+    addRow("join list",
                   steps({monitor(R"("g1")"), join("g1", "m2", "m1", "group")}),
                   "/group-stat/inviteList?wxid=$W&group_wxid=g1&type=date&start_date=2026-06-15&end_date=2026-06-15",
                   R"({"data":[{"member_wxid":"m2","invite_wxid":"m1","in_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("leaves: count and list",
+    addRow("leaves: count and list",
                   steps({monitor(R"("g1")"),
                          R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m5","member_name":"Ann, \"A\""}])"}),
                   "/group-stat/outList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m5","member_name":"Ann, \"A\"","out_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("daily rows start at the group's start date, with zeros",
+    addRow("daily rows start at the group's start date, with zeros",
                   steps({monitor(R"("g1","g2")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-30&order=stat_date-asc&page=1&pagesize=40",
                   R"({"data":[{"date":"2026-06-15","group_wxid":"g1","talk_number":"3","talk_people_number":"1"},)"
                   R"({"date":"2026-06-15","group_wxid":"g2","talk_number":"0"}],"pager":{"page":1,"numPages":1}})");
-    addBackendRow("daily pages",
+    addRow("daily pages",
                   steps({monitor(R"("g1","g2","g3")")}),
                   "/group-stat/daily?wxid=$W&order=group_name-desc&page=2&pagesize=2",
                   R"({"data":[{"date":"2026-06-15"}],"pager":{"page":2,"numPages":2}})");
-    addBackendRow("data of an unmonitored group is kept out of answers",
+    addRow("data of an unmonitored group is kept out of answers",
                   steps({monitor(R"("g1")"), talk("g9", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
-    addBackendRow("deleting a group deletes its activity data",
+    addRow("deleting a group deletes its activity data",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          R"(["POST","/group-stat/deleteGroupStat",{"wxid":"$W","group_wxid":"g1"}])", monitor(R"("g1")")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
-    addBackendRow("list order by a figure",
+    addRow("list order by a figure",
                   steps({monitor(R"("g1","g2")"), talk("g2", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all&order=talk_number-desc",
                   R"({"data":[{"group_wxid":"g2"},{"group_wxid":"g1"}]})");
-    addBackendRow("invitation rank: repeats count, invitees distinct",
+    addRow("invitation rank: repeats count, invitees distinct",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"), join("g1", "m2", "m1", "invite"), join("g1", "m3", "m1", "invite"),
                          join("g1", "m4", "m9", "invite")}),
@@ -149,21 +145,21 @@ void TestStatServerApi::effects_data()
                   R"({"data":[{"group_wxid":"g1","member_wxid":"m1","invite_number":"3","invite_people_number":"2",)"
                   R"("invite_list":[{"member_wxid":"m2","in_time":"2026-06-15 12:00:00"},{"member_wxid":"m3"}]},)"
                   R"({"member_wxid":"m9","invite_number":"1"}]})");
-    addBackendRow("invitation rank of one group needs no monitoring",
+    addRow("invitation rank of one group needs no monitoring",
                   steps({join("g5", "m2", "m1", "invite")}),
                   "/group-stat/inviteRank?wxid=$W&group_wxid=g5", R"({"data":[{"member_wxid":"m1","invite_number":"1"}]})");
-    addBackendRow("cleaning one group's invitations keeps monitoring",
+    addRow("cleaning one group's invitations keeps monitoring",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/cleaninviteLog",{"wxid":"$W","group_wxid":"g1"}])",
                          join("g1", "m3", "m7", "invite")}),
                   "/group-stat/inviteRank?wxid=$W", R"({"data":[{"member_wxid":"m7","invite_number":"1"}]})");
-    addBackendRow("cleaning all invitations",
+    addRow("cleaning all invitations",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1","g2"]}])",
                          join("g1", "m2", "m1", "invite"), join("g2", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/cleanInviteStat",{"wxid":"$W"}])"}),
                   "/group-stat/inviteRank?wxid=$W", R"({"data":[]})");
-    addBackendRow("deleting an invitation group",
+    addRow("deleting an invitation group",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/deleteInviteStat",{"wxid":"$W","group_wxid":"g1"}])"}),
@@ -172,7 +168,7 @@ void TestStatServerApi::effects_data()
 
 void TestStatServerApi::effects()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, steps);
     QFETCH(QString, query);
     QFETCH(QString, expected);
@@ -191,7 +187,6 @@ void TestStatServerApi::effects()
 
 void TestStatServerApi::historyTwice_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("expected");
@@ -199,26 +194,26 @@ void TestStatServerApi::historyTwice_data()
     const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
     const QString mon = monitor(R"("g1")");
     const QString live = talk("g1", "m1", Backends::today(), 4, "08:00:00", "09:00:00");
-    addBackendRow("group_daily adds to live figures",
+    addRow("group_daily adds to live figures",
                   steps({mon, live, up.arg("group", "group_daily",
                                            R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"}])")}),
                   "/group-stat/list?wxid=$W&type=all",
                   R"({"data":[{"in_number":"3","out_number":"1","talk_number":"24","talk_people_number":"5"}]})");
-    addBackendRow("member_daily adds to member data",
+    addRow("member_daily adds to member data",
                   steps({mon, live, up.arg("group", "member_daily",
                                            R"([{"member_wxid":"m1","in_time":"2026-05-01 10:00:00","first_talk_time":"2026-06-01 08:00:00",)"
                                            R"("last_talk_time":"2026-06-02 08:00:00","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-02","talk_number":"3"}]}])")}),
                   "/group-stat/memberData?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m1","talk_number":"9","active_day_number":"3","in_time":"2026-05-01 10:00:00"}]})");
-    addBackendRow("out_list is unique per member and time",
+    addRow("out_list is unique per member and time",
                   steps({mon, up.arg("group", "out_list", R"([{"member_wxid":"m5","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m5","ctime":"2026-06-01 10:00:00"}])")}),
                   "/group-stat/outList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m5","out_time":"2026-06-01 10:00:00"}]})");
-    addBackendRow("invite_list joins, inviter may be empty",
+    addRow("invite_list joins, inviter may be empty",
                   steps({mon, up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"","ctime":"2026-06-02 10:00:00"}])")}),
                   "/group-stat/inviteList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m6","invite_wxid":"","in_time":"2026-06-02 10:00:00"}]})");
-    addBackendRow("invitation history: pairs, sums and details",
+    addRow("invitation history: pairs, sums and details",
                   steps({up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m2"},{"invite_wxid":"m1","member_wxid":"m3"}])"),
                          up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":4,"invite_people_number":2}])"),
                          up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m2","ctime":"2026-06-03 10:00:00"}])"),
@@ -229,7 +224,7 @@ void TestStatServerApi::historyTwice_data()
 
 void TestStatServerApi::historyTwice()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, steps);
     QFETCH(QString, query);
     QFETCH(QString, expected);
@@ -254,16 +249,9 @@ void TestStatServerApi::historyTwice()
              qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
 }
 
-void TestStatServerApi::exportRuns_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerApi::exportRuns()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -307,16 +295,9 @@ void TestStatServerApi::exportRuns()
                            + QStringLiteral("/export/files/guess.csv")).status, 404);
 }
 
-void TestStatServerApi::settings_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerApi::settings()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -335,16 +316,9 @@ void TestStatServerApi::settings()
              QJsonObject());
 }
 
-void TestStatServerApi::usageCounters_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerApi::usageCounters()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));

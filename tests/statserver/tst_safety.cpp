@@ -10,15 +10,14 @@ class TestStatServerSafety : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { Backends::addColumn(); }
     void initTestCase() { m_backends.start(); }
 
     void auth_data();
     void auth();
     void badInput_data();
     void badInput();
-    void idempotency_data();
     void idempotency();
-    void concurrentTalks_data();
     void concurrentTalks();
     void connectionLimits_data();
     void connectionLimits();
@@ -49,25 +48,22 @@ QByteArray snapshot(StatClient& c, const QString& w)
 
 void addRows(const char* name, const QByteArray& method, const QString& path, const QByteArray& body, int errcode)
 {
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << method << path << body << errcode;
+    QTest::newRow(name) << method << path << body << errcode;
 }
 
 } // namespace
 
 void TestStatServerSafety::auth_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("token"); // "good", "none" or "wrong"
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("errcode");
-    for (const QString& b : Backends::names()) {
+    {
         auto row = [&](const char* name, const char* token, const QByteArray& m, const QString& p, const QByteArray& body,
                        int code) {
-            QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << QString::fromLatin1(token) << m
-                                                                                  << p << body << code;
+            QTest::newRow(name) << QString::fromLatin1(token) << m << p << body << code;
         };
         row("no token", "none", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
         row("wrong token", "wrong", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
@@ -83,7 +79,7 @@ void TestStatServerSafety::auth_data()
 
 void TestStatServerSafety::auth()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, token);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
@@ -107,7 +103,6 @@ void TestStatServerSafety::auth()
 
 void TestStatServerSafety::badInput_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
@@ -161,7 +156,7 @@ void TestStatServerSafety::badInput_data()
 
 void TestStatServerSafety::badInput()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
@@ -181,16 +176,9 @@ void TestStatServerSafety::badInput()
     QCOMPARE(snapshot(client, w), before);
 }
 
-void TestStatServerSafety::idempotency_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerSafety::idempotency()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -237,16 +225,9 @@ void TestStatServerSafety::idempotency()
     QCOMPARE(count(), QStringLiteral("6"));
 }
 
-void TestStatServerSafety::concurrentTalks_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerSafety::concurrentTalks()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient a(server->baseUrl(), server->token(w));
@@ -301,22 +282,19 @@ void TestStatServerSafety::concurrentTalks()
 
 void TestStatServerSafety::connectionLimits_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<int>("status");
     const QByteArray big = "POST /group-stat/talk HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
                            + QByteArray::number(9 * 1024 * 1024) + "\r\n\r\n";
     const QByteArray longHeader = "GET /group-stat/groups HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9000, 'p') + "\r\n\r\n";
-    for (const QString& b : Backends::names()) {
-        QTest::newRow(qPrintable(b + QStringLiteral(" body above 8 MiB"))) << b << big << 413;
-        QTest::newRow(qPrintable(b + QStringLiteral(" header above 8 KiB"))) << b << longHeader << 431;
-        QTest::newRow(qPrintable(b + QStringLiteral(" not HTTP"))) << b << QByteArray("\x16\x03\x01 hello\r\n\r\n") << 400;
-    }
+    QTest::newRow("body above 8 MiB") << big << 413;
+    QTest::newRow("header above 8 KiB") << longHeader << 431;
+    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01 hello\r\n\r\n") << 400;
 }
 
 void TestStatServerSafety::connectionLimits()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, raw);
     QFETCH(int, status);
     BACKEND_SERVER(m_backends, backend);
@@ -333,8 +311,12 @@ void TestStatServerSafety::connectionLimits()
 
 void TestStatServerSafety::stopsCleanly()
 {
-    StatServerFixture server(QString(), Backends::serverArgs());
+    QFETCH_GLOBAL(QString, backend);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
     QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error), Backends::serverArgs());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(server.start(&error), qPrintable(error));
     StatClient client(server.baseUrl(), server.token(QStringLiteral("stopper")));
     QCOMPARE(client.get(QStringLiteral("/group-stat/groups?wxid=stopper")).errcode(), 0);
