@@ -33,6 +33,7 @@ QStringList groupList(const QJsonObject& body)
     for (const QJsonValue& v : arr) {
         if (!v.isString() || v.toString().isEmpty())
             throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ApiContext::checkText(QStringLiteral("group_wxids"), v.toString(), ApiContext::kMaxId);
         ids << v.toString();
     }
     return ids;
@@ -100,7 +101,7 @@ QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
             throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
         const QJsonObject o = v.toObject();
         items.append({ApiContext::text(o, QStringLiteral("group_wxid"), true, true),
-                      ApiContext::text(o, QStringLiteral("group_name"), false, false),
+                      ApiContext::text(o, QStringLiteral("group_name"), false, false, ApiContext::kMaxName),
                       ApiContext::integer(o, QStringLiteral("member_number"), true, 0, 1000000)});
     }
     const QString today = ctx.clock.today().toString(kDate);
@@ -137,7 +138,7 @@ QJsonObject ActivityHandler::out(ApiContext& ctx)
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
     const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
-    const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false);
+    const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false, ApiContext::kMaxName);
     ctx.db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?)"),
                 {ctx.account, g, ctx.clock.today().toString(kDate), m, name, ctx.clock.nowText()});
@@ -380,7 +381,7 @@ QJsonObject ActivityHandler::daily(ApiContext& ctx)
     }
     const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false),
                                              DailyReport::orderFields(), {QStringLiteral("stat_date"), false});
-    const QString name = ctx.queryText(QStringLiteral("group_name"), false);
+    const QString name = ctx.queryText(QStringLiteral("group_name"), false, ApiContext::kMaxName);
     const int page = ctx.queryInt(QStringLiteral("page"), 1, 1, 1000);
     const int pagesize = ctx.queryInt(QStringLiteral("pagesize"), 40, 1, 1000);
 

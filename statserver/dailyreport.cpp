@@ -40,7 +40,7 @@ public:
         const auto g = m_groupIndex.constFind(group.toString());
         if (g == m_groupIndex.constEnd())
             return nullptr;
-        const int d = int(m_start.daysTo(QDate::fromString(day.toString(), QLatin1String(Clock::kDateFormat))));
+        const int d = int(m_start.daysTo(Clock::parseDate(day.toString())));
         if (d < 0 || d >= m_days)
             return nullptr;
         return &m_cells[*g * m_days + d];
@@ -149,7 +149,7 @@ QVector<DailyReport::Row> DailyReport::build(Storage& db, const QString& wxid, Q
         const QString name = g.at(2).toString();
         if (!nameFilter.isEmpty() && !name.contains(nameFilter, Qt::CaseInsensitive))
             continue;
-        const QDate from = QDate::fromString(g.at(1).toString(), fmt);
+        const QDate from = Clock::parseDate(g.at(1).toString());
         groups.append({g.at(0).toString(), name, from.isValid() && from > start ? int(start.daysTo(from)) : 0});
     }
 

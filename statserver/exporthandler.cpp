@@ -29,7 +29,7 @@ QJsonObject ExportHandler::addTask(ApiContext& ctx)
                              {QStringLiteral("end_date"), e.toString(fmt)},
                              {QStringLiteral("order_field"), order.field},
                              {QStringLiteral("order_desc"), order.desc},
-                             {QStringLiteral("group_name"), ctx.queryText(QStringLiteral("group_name"), false)}};
+                             {QStringLiteral("group_name"), ctx.queryText(QStringLiteral("group_name"), false, ApiContext::kMaxName)}};
     const QString taskId = TokenStore::randomHex(16);
     ctx.db.exec(QStringLiteral("INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, claimed_epoch,"
                                " file_key, content, created_epoch, ready_epoch, message)"

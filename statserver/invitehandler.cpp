@@ -15,6 +15,7 @@ QJsonObject InviteHandler::setInviteStat(ApiContext& ctx)
     for (const QJsonValue& v : ApiContext::array(body, QStringLiteral("group_wxids"))) {
         if (!v.isString() || v.toString().isEmpty())
             throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ApiContext::checkText(QStringLiteral("group_wxids"), v.toString(), ApiContext::kMaxId);
         ids << v.toString();
     }
     for (const QString& g : ids)

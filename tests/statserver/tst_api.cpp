@@ -126,6 +126,14 @@ void TestStatServerApi::effects_data()
                   steps({monitor(R"("g1","g2","g3")")}),
                   "/group-stat/daily?wxid=$W&order=group_name-desc&page=2&pagesize=2",
                   R"({"data":[{"date":"2026-06-15"}],"pager":{"page":2,"numPages":2}})");
+    addRow("ids and names at their length limit are kept",
+           steps({monitor(QStringLiteral("\"%1\"").arg(QString(128, QLatin1Char('g')))),
+                  QStringLiteral(R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"%1","group_name":"%2","member_number":4}]}])")
+                      .arg(QString(128, QLatin1Char('g')), QString(256, QChar(0x7fa4))),
+                  talk(QString(128, QLatin1Char('g')), QString(127, QLatin1Char('m')) + QChar(0x00e9), d, 2, "08:00:00", "09:00:00")}),
+           "/group-stat/list?wxid=$W&type=all",
+           QStringLiteral(R"({"data":[{"group_wxid":"%1","group_name":"%2","member_number":"4","talk_number":"2","talk_people_number":"1"}]})")
+               .arg(QString(128, QLatin1Char('g')), QString(256, QChar(0x7fa4))));
     addRow("data of an unmonitored group is kept out of answers",
                   steps({monitor(R"("g1")"), talk("g9", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");

@@ -150,6 +150,44 @@ void TestStatServerSafety::badInput_data()
     addRows("member data without group", "GET", "/group-stat/memberData?wxid=$W&type=all", {}, 40001);
     addRows("export of another kind", "GET", "/export/addTask?task_type=member_stat&wxid=$W&start_date=2026-06-01&end_date=2026-06-02", {}, 40001);
     addRows("unknown export task", "GET", "/export/getFile?task_id=0123456789abcdef", {}, 40004);
+    // Text a store cannot keep, or keep as sent, is refused by both stores alike.
+    const QByteArray rec = R"({"wxid":"$W","data":[{"date":"%D","group_wxid":"g1","member_wxid":"%M","talk_number":1,"first_talk_time":"%F","last_talk_time":""}]})";
+    auto talkWith = [&](const QByteArray& day, const QByteArray& member, const QByteArray& first) {
+        return QByteArray(rec).replace("%D", day).replace("%M", member).replace("%F", first);
+    };
+    addRows("NUL in a member id", "POST", talk, talkWith("2026-06-15", "m\\u0000x", ""), 40001);
+    addRows("lone surrogate in a member id", "POST", talk, talkWith("2026-06-15", "m\\ud800", ""), 40001);
+    addRows("NUL in a group name", "POST", "/group-stat/memberNumber",
+            R"({"wxid":"$W","data":[{"group_wxid":"g1","group_name":"a\u0000b","member_number":3}]})", 40001);
+    addRows("NUL in a monitored group id", "POST", "/group-stat/setGroupStat", R"({"wxid":"$W","group_wxids":["g\u0000"]})", 40001);
+    addRows("reversed surrogates in a group id", "POST", "/group-stat/setInviteStat", R"({"wxid":"$W","group_wxids":["\udc00\ud800"]})", 40001);
+    addRows("NUL in a leaving member's name", "POST", "/group-stat/out", R"({"wxid":"$W","group_wxid":"g1","member_wxid":"m2","member_name":"\u0000"})", 40001);
+    addRows("NUL in a setting's name", "POST", "/config/set", R"({"config_name":"k\u0000","config_value":{}})", 40001);
+    addRows("NUL in a usage field", "POST", "/stat/report", R"([{"module":109,"field":"f\u0000","num":1}])", 40001);
+    addRows("NUL in an uploaded member id", "POST", sync,
+            R"([{"source_type":"group","data_type":"out_list","group_wxid":"g1","data":[{"member_wxid":"m\u0000","ctime":"2026-06-01 10:00:00"}]}])", 40001);
+    addRows("NUL in a query item", "GET", "/config/get?config_name=kbo%00", {}, 40001);
+    addRows("NUL in a queried group", "GET", "/group-stat/memberData?wxid=$W&group_wxid=g1%00&type=all", {}, 40001);
+    addRows("bytes that are not UTF-8 in a query item", "GET", "/group-stat/outList?wxid=$W&group_wxid=g%FF&type=all", {}, 40001);
+    addRows("encoded surrogate in a query item", "GET", "/group-stat/inviteRank?wxid=$W&group_wxid=%ED%A0%80", {}, 40001);
+    // Lengths no real id or name reaches.
+    addRows("member id of 129 characters", "POST", talk, talkWith("2026-06-15", QByteArray(129, 'm'), ""), 40001);
+    addRows("member id of 1 MB", "POST", talk, talkWith("2026-06-15", QByteArray(1000000, 'm'), ""), 40001);
+    addRows("group name of 257 characters", "POST", "/group-stat/memberNumber",
+            R"({"wxid":"$W","data":[{"group_wxid":"g1","group_name":")" + QByteArray(257, 'n') + R"(","member_number":3}]})", 40001);
+    addRows("setting name of 4 MiB", "POST", "/config/set", "{\"config_name\":\"" + QByteArray(4 << 20, 'k') + "\",\"config_value\":{}}", 40001);
+    addRows("queried group id of 129 characters", "GET", "/group-stat/outList?wxid=$W&type=all&group_wxid=" + QString(129, QLatin1Char('g')), {}, 40001);
+    // Dates and times only in their fixed layout, and real.
+    addRows("record date with a sign", "POST", talk, talkWith("+026-01-01", "m1", ""), 40001);
+    addRows("record date with a short year", "POST", talk, talkWith("026-01-01", "m1", ""), 40001);
+    addRows("record date that does not exist", "POST", talk, talkWith("2026-02-30", "m1", ""), 40001);
+    addRows("record date with spaces", "POST", talk, talkWith("2026-06- 1", "m1", ""), 40001);
+    addRows("record date with other digits", "POST", talk, talkWith("２０２６-06-15", "m1", ""), 40001);
+    addRows("time at hour 24", "POST", talk, talkWith("2026-06-15", "m1", "2026-06-15 24:00:00"), 40001);
+    addRows("time with a signed year", "POST", talk, talkWith("2026-06-15", "m1", "+026-06-15 08:00:00"), 40001);
+    addRows("time with a T", "POST", talk, talkWith("2026-06-15", "m1", "2026-06-15T08:00:00"), 40001);
+    addRows("range start with a sign", "GET", "/group-stat/list?wxid=$W&type=date&start_date=%2B026-06-01&end_date=2026-06-15", {}, 40001);
+    addRows("export start with a sign", "GET", "/export/addTask?task_type=group_daily_stat&wxid=$W&start_date=%2B026-01-01&end_date=2026-06-15", {}, 40001);
     addRows("wrong method", "GET", "/group-stat/talk", {}, 40001);
     addRows("unknown endpoint", "GET", "/group-stat/everything", {}, 40004);
 }
