@@ -46,13 +46,22 @@ QJsonObject ActivityHandler::setGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString today = ctx.clock.today().toString(kDate);
-    for (const QString& g : groupList(body)) {
-        ctx.db.exec(QStringLiteral(
-                        "INSERT INTO act_groups (wxid, group_wxid, start_date, seq) VALUES (?, ?, ?,"
-                        " (SELECT COALESCE(MAX(seq), 0) + 1 FROM act_groups WHERE wxid = ?))"
-                        " ON CONFLICT (wxid, group_wxid) DO NOTHING"),
-                    {ctx.account, g, today, ctx.account});
+    const QStringList ids = groupList(body);
+    // Numbers only order the groups: one look at the highest, then one multi-row insert
+    // (already monitored groups keep theirs, leaving gaps).
+    const Rows top = ctx.db.select(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM act_groups WHERE wxid = ?"),
+                                   {ctx.account});
+    qint64 seq = top.isEmpty() ? 0 : top.first().at(0).toLongLong();
+    QVariantList rows;
+    QSet<QString> seen;
+    for (const QString& g : ids) {
+        if (seen.contains(g))
+            continue;
+        seen.insert(g);
+        rows << ctx.account << g << today << ++seq;
     }
+    ctx.db.execValues(QStringLiteral("INSERT INTO act_groups (wxid, group_wxid, start_date, seq)"), 4, rows,
+                      QStringLiteral("ON CONFLICT (wxid, group_wxid) DO NOTHING"));
     return {};
 }
 

@@ -84,6 +84,24 @@ const char* const kV1[] = {
     " num BIGINT NOT NULL, PRIMARY KEY (module, field, day))",
 };
 
+// Version 2: export files are written in pieces as they are produced, so an export never
+// holds its whole file in memory; the daily rows ordered by group read one group's days.
+const char* const kV2[] = {
+    "CREATE TABLE export_chunks (task_id TEXT NOT NULL, seq BIGINT NOT NULL, data TEXT NOT NULL,"
+    " PRIMARY KEY (task_id, seq))",
+    "CREATE INDEX talk_daily_group ON talk_daily (wxid, group_wxid, day)",
+};
+
+// On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
+// and day span are then sequential and need no second lookup.
+QString tableSql(const char* stmt, bool sqlite)
+{
+    QString sql = QString::fromLatin1(stmt);
+    if (sqlite && sql.startsWith(QLatin1String("CREATE TABLE")) && sql.contains(QLatin1String("PRIMARY KEY")))
+        sql += QLatin1String(" WITHOUT ROWID");
+    return sql;
+}
+
 } // namespace
 
 void Schema::migrate(Storage& db)
@@ -98,15 +116,14 @@ void Schema::migrate(Storage& db)
         const Rows rows = db.select(QStringLiteral("SELECT MAX(version) FROM schema_version"));
         const int current = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
         if (current < 1) {
-            // On SQLite, tables with a key are stored in key order (no rowid): range reads of
-            // one account and day span are then sequential and need no second lookup.
             const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
-            for (const char* stmt : kV1) {
-                QString sql = QString::fromLatin1(stmt);
-                if (sqlite && sql.startsWith(QLatin1String("CREATE TABLE")) && sql.contains(QLatin1String("PRIMARY KEY")))
-                    sql += QLatin1String(" WITHOUT ROWID");
-                db.execRaw(sql);
-            }
+            for (const char* stmt : kV1)
+                db.execRaw(tableSql(stmt, sqlite));
+        }
+        if (current < 2) {
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV2)
+                db.execRaw(tableSql(stmt, sqlite));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

@@ -6,7 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -81,6 +84,57 @@ private:
     std::unique_ptr<PostgresCluster> m_cluster;
     QMap<QString, StatServerFixture*> m_servers;
     QString m_pgSkip;
+};
+
+// A direct look into a server's store, for what no endpoint shows. Test values only.
+class StorePeek
+{
+public:
+    explicit StorePeek(const QString& url)
+    {
+        if (url.startsWith(QLatin1String("sqlite:"))) {
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+            m_db.setDatabaseName(url.mid(7));
+        } else {
+            const QUrl u(url);
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name());
+            m_db.setHostName(u.host());
+            m_db.setPort(u.port());
+            m_db.setUserName(u.userName());
+            m_db.setDatabaseName(u.path().mid(1));
+        }
+        m_db.open();
+    }
+    ~StorePeek()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        return q.exec(sql);
+    }
+    QList<QVariantList> select(const QString& sql)
+    {
+        QList<QVariantList> rows;
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            return rows;
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < 8; ++i)
+                if (q.value(i).isValid())
+                    r << q.value(i);
+            rows << r;
+        }
+        return rows;
+    }
+
+private:
+    static QString name() { return QStringLiteral("peek"); }
+    QSqlDatabase m_db;
 };
 
 #define BACKEND_SERVER(backends, backend)                                                 \

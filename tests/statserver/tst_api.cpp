@@ -20,6 +20,9 @@ private slots:
     void historyTwice_data();
     void historyTwice();
     void exportRuns();
+    void exportLarge_data();
+    void exportLarge();
+    void exportInterrupted();
     void settings();
     void usageCounters();
 
@@ -56,6 +59,18 @@ QString join(const QString& group, const QString& member, const QString& inviter
 QString steps(const QStringList& s)
 {
     return QLatin1Char('[') + s.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Asks for an export's state until it ends (bounded by count, no sleeping).
+QJsonObject exportState(StatClient& client, const QString& task)
+{
+    QJsonObject state;
+    for (int i = 0; i < 100000; ++i) {
+        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
+        if (state.value(QStringLiteral("errcode")).toInt() != 0 || state.value(QStringLiteral("status")).toInt() != 0)
+            break;
+    }
+    return state;
 }
 
 } // namespace
@@ -274,13 +289,8 @@ void TestStatServerApi::exportRuns()
     const QString task = added.json().value(QStringLiteral("task_id")).toString();
     QVERIFY(!task.isEmpty());
 
-    // The runner is woken by the new task; ask until it reports the end (bounded, no sleeping).
-    QJsonObject state;
-    for (int i = 0; i < 5000; ++i) {
-        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
-        if (state.value(QStringLiteral("status")).toInt() != 0)
-            break;
-    }
+    // The runner is woken by the new task; ask until it reports the end.
+    const QJsonObject state = exportState(client, task);
     QCOMPARE(state.value(QStringLiteral("errcode")).toInt(), 0);
     QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
     QCOMPARE(state.value(QStringLiteral("percent")).toInt(), 100);
@@ -301,6 +311,102 @@ void TestStatServerApi::exportRuns()
     QCOMPARE(client.get(QStringLiteral("/export/getFile?task_id=nope")).errcode(), 40004);
     QCOMPARE(anonymous.get(QStringLiteral("//") + QUrl(server->baseUrl()).authority()
                            + QStringLiteral("/export/files/guess.csv")).status, 404);
+}
+
+void TestStatServerApi::exportLarge_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("exports");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("firstRow"); // the CSV's first data row
+    // An account monitoring 20,000 groups exports from 2000 on: the rows are those of /daily.
+    QTest::newRow("20000 groups since 2000, by date") << 20000 << 1 << "stat_date-asc" << "g00000,2026-06-15,0,0,0,0,0";
+    QTest::newRow("20000 unnamed groups since 2000, by name") << 20000 << 1 << "group_name-desc" << "g00000,2026-06-15,0,0,0,0,0";
+    QTest::newRow("20000 groups since 2000, by a figure") << 20000 << 1 << "talk_number-desc" << "g00007,2026-06-15,0,0,0,5,1";
+    QTest::newRow("twenty at once") << 2000 << 20 << "stat_date-asc" << "g00000,2026-06-15,0,0,0,0,0";
+}
+
+void TestStatServerApi::exportLarge()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(int, groups);
+    QFETCH(int, exports);
+    QFETCH(QString, order);
+    QFETCH(QString, firstRow);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    QJsonArray ids;
+    for (int g = 0; g < groups; ++g)
+        ids.append(QStringLiteral("g%1").arg(g, 5, 10, QLatin1Char('0')));
+    QCOMPARE(client.post(QStringLiteral("/group-stat/setGroupStat"),
+                         QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxids"), ids}}).errcode(), 0);
+    runSteps(client, steps({talk("g00007", "m1", Backends::today(), 5, "08:00:00", "09:00:00")}), w);
+    const QString add = QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1&start_date=2000-01-01"
+                                       "&end_date=%2&order=%3").arg(w, Backends::today(), order);
+    QList<StatClient::Call> calls;
+    for (int i = 0; i < exports; ++i)
+        calls.append({"GET", add, {}, {}});
+    QStringList tasks;
+    for (const StatClient::Reply& r : client.sendAll(calls)) {
+        QCOMPARE(r.errcode(), 0);
+        tasks << r.json().value(QStringLiteral("task_id")).toString();
+    }
+    // Other requests, writes among them, are answered while the exports run.
+    QList<StatClient::Call> writes;
+    for (int i = 0; i < 40; ++i)
+        writes.append({"POST", QStringLiteral("/group-stat/talk"),
+                       StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w},
+                                                       {QStringLiteral("data"), QJsonArray{QJsonObject{
+                                                            {QStringLiteral("date"), QStringLiteral("2026-06-14")},
+                                                            {QStringLiteral("group_wxid"), QStringLiteral("g00009")},
+                                                            {QStringLiteral("member_wxid"), QStringLiteral("m%1").arg(i)},
+                                                            {QStringLiteral("talk_number"), 1},
+                                                            {QStringLiteral("first_talk_time"), QString()},
+                                                            {QStringLiteral("last_talk_time"), QString()}}}}}),
+                       {}});
+    for (const StatClient::Reply& r : client.sendAll(writes))
+        QCOMPARE(r.errcode(), 0);
+    const StatClient::Reply page = client.get(QStringLiteral("/group-stat/daily?wxid=%1&start_date=2000-01-01&end_date=%2"
+                                                             "&page=2&pagesize=1000").arg(w, Backends::today()));
+    QCOMPARE(page.errcode(), 0);
+    QCOMPARE(page.json().value(QStringLiteral("data")).toArray().size(), qMin(1000, groups - 1000));
+    QCOMPARE(page.json().value(QStringLiteral("pager")).toObject().value(QStringLiteral("total")).toInt(), groups);
+
+    StatClient anonymous(QStringLiteral("http:"), QString());
+    for (const QString& task : tasks) {
+        const QJsonObject state = exportState(client, task);
+        QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
+        const StatClient::Reply file = anonymous.get(state.value(QStringLiteral("file_path")).toString());
+        QCOMPARE(file.status, 200);
+        const QList<QByteArray> lines = file.body.split('\n');
+        QCOMPARE(lines.size(), groups + 2); // header, rows, and the empty text after the last line end
+        QCOMPARE(QString::fromUtf8(lines.at(1)), firstRow);
+    }
+}
+
+void TestStatServerApi::exportInterrupted()
+{
+    QFETCH_GLOBAL(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, steps({monitor(R"("g1")")}), w);
+    // A job claimed long ago by an instance that went away (it may have been what stopped it).
+    {
+        StorePeek store(server->dbUrl());
+        QVERIFY(store.exec(QStringLiteral(
+            "INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, claimed_epoch, file_key, content,"
+            " created_epoch, ready_epoch, message) VALUES ('stuck%1', '%1', '{\"start_date\":\"2026-06-01\","
+            "\"end_date\":\"2026-06-15\",\"order_field\":\"stat_date\",\"order_desc\":false,\"group_name\":\"\"}',"
+            " 0, 10, 'gone', %2, '', '', %2, 0, '')").arg(w).arg(Backends::kNow - 3600)));
+    }
+    // A new job wakes the runner.
+    QCOMPARE(client.get(QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1&start_date=2026-06-01"
+                                       "&end_date=2026-06-15").arg(w)).errcode(), 0);
+    const QJsonObject state = exportState(client, QStringLiteral("stuck") + w);
+    QCOMPARE(state.value(QStringLiteral("status")).toInt(), 2);
+    QVERIFY2(server->log().contains(QStringLiteral("stuck") + w), qPrintable(server->log().right(2000)));
 }
 
 void TestStatServerApi::settings()
@@ -336,33 +442,12 @@ void TestStatServerApi::usageCounters()
     QCOMPARE(client.post(QStringLiteral("/stat/report"), report).errcode(), 0);
 
     // No endpoint reads the counters back; look into the store.
-    const QString url = server->dbUrl();
-    {
-        QSqlDatabase db;
-        if (url.startsWith(QLatin1String("sqlite:"))) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-            db.setDatabaseName(url.mid(7));
-        } else {
-            const QUrl u(url);
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("peek"));
-            db.setHostName(u.host());
-            db.setPort(u.port());
-            db.setUserName(u.userName());
-            db.setDatabaseName(u.path().mid(1));
-        }
-        QVERIFY(db.open());
-        {
-            QSqlQuery q(db);
-            QVERIFY(q.prepare(QStringLiteral("SELECT num, day FROM usage_counters WHERE module = '109' AND field = ?")));
-            q.addBindValue(w);
-            QVERIFY(q.exec());
-            QVERIFY(q.next());
-            QCOMPARE(q.value(0).toInt(), 2);
-            QCOMPARE(q.value(1).toString(), Backends::today());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    StorePeek store(server->dbUrl());
+    const QList<QVariantList> rows = store.select(
+        QStringLiteral("SELECT num, day FROM usage_counters WHERE module = '109' AND field = '%1'").arg(w));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toInt(), 2);
+    QCOMPARE(rows.first().at(1).toString(), Backends::today());
 }
 
 QTEST_GUILESS_MAIN(TestStatServerApi)
