@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 int fail(const QString& message)
@@ -57,8 +59,19 @@ int tokenCommand(const Settings& settings, const Clock& clock)
     return 0;
 }
 
+// Idle keep-alive connections each hold a descriptor; take all the system allows.
+void raiseDescriptorLimit()
+{
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+}
+
 int serve(const Settings& settings, const Clock& clock)
 {
+    raiseDescriptorLimit();
     {
         // Migrate once before any worker connects.
         Storage db(settings.db, QStringLiteral("statserver-migrate"));
@@ -78,7 +91,9 @@ int serve(const Settings& settings, const Clock& clock)
     exports.start();
 
     boost::asio::io_context io(1);
-    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds));
+    const int maxConnections = settings.maxConnections > 0 ? settings.maxConnections
+                                                           : HttpServer::defaultMaxConnections(settings.workers);
+    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds), maxConnections);
     const quint16 port = server.listen(settings.listenHost, settings.listenPort, &error);
     if (port == 0) {
         exports.stop();

@@ -78,6 +78,14 @@ bool Settings::parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("--request-timeout must be positive");
                 return false;
             }
+        } else if (a == QLatin1String("--max-connections")) {
+            if (!value(&v))
+                return false;
+            maxConnections = v.toInt();
+            if (maxConnections < 1) {
+                *error = QStringLiteral("--max-connections must be positive");
+                return false;
+            }
         } else if (a == QLatin1String("--fake-now")) {
             if (!value(&v))
                 return false;
@@ -103,7 +111,7 @@ QString Settings::usage()
     return QStringLiteral(
         "usage:\n"
         "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N]\n"
-        "                   [--report-key KEY] [--request-timeout SECONDS]\n"
+        "                   [--report-key KEY] [--request-timeout SECONDS] [--max-connections N]\n"
         "  statserver token add <wxid> [--db URL]\n"
         "  statserver token revoke <token> [--db URL]\n"
         "URL: sqlite:/path/to/file.db or postgresql://user[:password]@host[:port]/dbname\n"

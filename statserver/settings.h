@@ -16,6 +16,7 @@ public:
     QString reportKey;        // no built-in value
     int workers = 4;
     int requestTimeoutSeconds = 30;
+    int maxConnections = 0;   // 0: derived from the descriptor limit
     qint64 fakeNow = 0;       // test hook only: frozen server clock (seconds since 1970)
 
     // Fills from the environment, then the flags; returns false with a message on bad input.

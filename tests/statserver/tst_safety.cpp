@@ -5,6 +5,11 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
 class TestStatServerSafety : public QObject
 {
     Q_OBJECT
@@ -21,6 +26,8 @@ private slots:
     void concurrentTalks();
     void connectionLimits_data();
     void connectionLimits();
+    void descriptorLimit_data();
+    void descriptorLimit();
     void stopsCleanly();
 
 private:
@@ -345,6 +352,60 @@ void TestStatServerSafety::connectionLimits()
     while (!answer.contains("\r\n") && s.waitForReadyRead(10000))
         answer += s.readAll();
     QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)), answer.constData());
+}
+
+void TestStatServerSafety::descriptorLimit_data()
+{
+    QTest::addColumn<int>("fdLimit");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("idle"); // idle connections opened before the request
+    QTest::newRow("more idle connections than descriptors") << 64 << QStringList() << 150;
+    QTest::newRow("idle connections at a configured cap") << 256 << QStringList{QStringLiteral("--max-connections"), QStringLiteral("20")} << 60;
+}
+
+// Idle connections beyond what the process may hold: new clients are still answered and the
+// server does not spin (its CPU time stays far below the time spent).
+void TestStatServerSafety::descriptorLimit()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(int, fdLimit);
+    QFETCH(QStringList, args);
+    QFETCH(int, idle);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
+    QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error), Backends::serverArgs() + args);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    server.setDescriptorLimit(fdLimit);
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString token = server.token(QStringLiteral("crowded"));
+    const QUrl url(server.baseUrl());
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < idle; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(crowd.back()->waitForConnected(10000));
+    }
+    const qint64 before = server.cpuTicks();
+    QVERIFY(before >= 0);
+    // Each request on a new connection, waited for with a bound.
+    for (int i = 0; i < 5; ++i) {
+        QTcpSocket s;
+        s.connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(s.waitForConnected(10000));
+        s.write("GET /group-stat/groups?wxid=crowded HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer "
+                + token.toUtf8() + "\r\n\r\n");
+        QByteArray answer;
+        while (!answer.contains("\"errcode\"") && s.waitForReadyRead(15000))
+            answer += s.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains("\"errcode\":0"), answer.constData());
+    }
+    // Left alone with the crowd for a while, it sleeps: well under half a second of CPU in two
+    // seconds (a spinning accept loop takes all of them).
+    QTest::qWait(2000);
+    const qint64 ticks = server.cpuTicks() - before;
+    QVERIFY2(ticks < sysconf(_SC_CLK_TCK) / 2, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+    QCOMPARE(server.stop(), 0);
 }
 
 void TestStatServerSafety::stopsCleanly()
