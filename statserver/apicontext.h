@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class Clock;
 class Storage;
@@ -47,6 +48,8 @@ public:
     const ApiRequest& req;
     const QString account;
     const ApiServices& services;
+    // What a write route's check phase produced before the write transaction began.
+    std::shared_ptr<void> prepared;
 
     // Limits on stored texts that real ids and names stay far below (UTF-16 units).
     static constexpr int kMaxId = 128;

@@ -85,11 +85,23 @@ const char* const kV1[] = {
 };
 
 // Version 2: export files are written in pieces as they are produced, so an export never
-// holds its whole file in memory; the daily rows ordered by group read one group's days.
+// holds its whole file in memory; the daily rows ordered by group read one group's days;
+// all-time joins and leaves are kept per group at ingestion like the talk totals; indexes that
+// no query used go.
 const char* const kV2[] = {
     "CREATE TABLE export_chunks (task_id TEXT NOT NULL, seq BIGINT NOT NULL, data TEXT NOT NULL,"
     " PRIMARY KEY (task_id, seq))",
     "CREATE INDEX talk_daily_group ON talk_daily (wxid, group_wxid, day)",
+    "ALTER TABLE talk_totals ADD COLUMN in_number BIGINT NOT NULL DEFAULT 0",
+    "ALTER TABLE talk_totals ADD COLUMN out_number BIGINT NOT NULL DEFAULT 0",
+    "INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+    " SELECT wxid, group_wxid, 0, 0, COUNT(*), 0 FROM joins WHERE source = 'group' GROUP BY wxid, group_wxid"
+    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET in_number = excluded.in_number",
+    "INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+    " SELECT wxid, group_wxid, 0, 0, 0, COUNT(*) FROM leaves WHERE wxid <> '' GROUP BY wxid, group_wxid"
+    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number",
+    "DROP INDEX talks_member",
+    "DROP INDEX member_counts_group",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
