@@ -349,13 +349,15 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
                  "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
                  " GROUP BY group_wxid"), {w, s, e}))
             sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded.
+        // Distinct speakers of the range, live or uploaded; the key's range per monitored group
+        // reads just the range's rows.
         for (const QVariantList& r : ctx.db.select(QStringLiteral(
                  "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
-                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ?"
+                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) AND day BETWEEN ? AND ?"
                  " UNION ALL"
                  " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, s, e, w, s, e}))
+                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, w, s, e, w, s, e}))
             sums[r.at(0).toString()].people = r.at(1).toLongLong();
         for (const QVariantList& r : ctx.db.select(QStringLiteral(
                  "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"

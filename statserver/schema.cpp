@@ -102,6 +102,7 @@ const char* const kV2[] = {
     " ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number",
     "DROP INDEX talks_member",
     "DROP INDEX member_counts_group",
+    "DROP INDEX talks_day",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
