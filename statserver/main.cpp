@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "exportrunner.h"
 #include "httpserver.h"
+#include "retention.h"
 #include "router.h"
 #include "schema.h"
 #include "settings.h"
@@ -56,6 +57,30 @@ int tokenCommand(const Settings& settings, const Clock& clock)
     if (!tokens.revoke(a.at(1)))
         return fail(QStringLiteral("no such token"));
     std::printf("revoked\n");
+    return 0;
+}
+
+// forget / purge: one transaction per account, one log line per account.
+int retentionCommand(const Settings& settings)
+{
+    const bool forget = settings.command == QLatin1String("forget");
+    const QDate before = Clock::parseDate(settings.before);
+    if (forget ? settings.arguments.size() != 1 || settings.arguments.first().isEmpty()
+               : !settings.arguments.isEmpty() || !before.isValid())
+        return fail(QStringLiteral("usage: statserver forget <member_wxid> [--account WXID] |"
+                                   " purge --before yyyy-MM-dd [--account WXID]"));
+    Storage db(settings.db, QStringLiteral("statserver-cli"));
+    db.open();
+    Schema::migrate(db);
+    const QStringList lines = forget ? Retention::forget(db, settings.arguments.first(), settings.account)
+                                     : Retention::purge(db, before, settings.account);
+    // The member's id stays out of the log.
+    for (const QString& l : lines)
+        std::fprintf(stderr, "statserver: %s account %s removed or changed\n",
+                     forget ? "forget: member's rows of" : qPrintable(QStringLiteral("purge before %1:").arg(settings.before)),
+                     qPrintable(l));
+    if (lines.isEmpty())
+        std::fprintf(stderr, "statserver: %s: nothing to remove\n", qPrintable(settings.command));
     return 0;
 }
 
@@ -140,6 +165,8 @@ int main(int argc, char* argv[])
             return serve(settings, clock);
         if (settings.command == QLatin1String("token"))
             return tokenCommand(settings, clock);
+        if (settings.command == QLatin1String("forget") || settings.command == QLatin1String("purge"))
+            return retentionCommand(settings);
     } catch (const DbError& e) {
         return fail(QString::fromUtf8(e.what()));
     }

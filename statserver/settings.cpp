@@ -86,6 +86,12 @@ bool Settings::parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("--max-connections must be positive");
                 return false;
             }
+        } else if (a == QLatin1String("--account")) {
+            if (!value(&account))
+                return false;
+        } else if (a == QLatin1String("--before")) {
+            if (!value(&before))
+                return false;
         } else if (a == QLatin1String("--fake-now")) {
             if (!value(&v))
                 return false;
@@ -114,6 +120,8 @@ QString Settings::usage()
         "                   [--report-key KEY] [--request-timeout SECONDS] [--max-connections N]\n"
         "  statserver token add <wxid> [--db URL]\n"
         "  statserver token revoke <token> [--db URL]\n"
+        "  statserver forget <member_wxid> [--account WXID] [--db URL]\n"
+        "  statserver purge --before yyyy-MM-dd [--account WXID] [--db URL]\n"
         "URL: sqlite:/path/to/file.db or postgresql://user[:password]@host[:port]/dbname\n"
         "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_TZ\n");
 }

@@ -3,6 +3,7 @@
 
 #include "backends.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
@@ -24,6 +25,8 @@ private slots:
     void exportLarge();
     void exportInterrupted();
     void settings();
+    void retention_data();
+    void retention();
     void usageCounters();
 
 private:
@@ -407,6 +410,91 @@ void TestStatServerApi::exportInterrupted()
     const QJsonObject state = exportState(client, QStringLiteral("stuck") + w);
     QCOMPARE(state.value(QStringLiteral("status")).toInt(), 2);
     QVERIFY2(server->log().contains(QStringLiteral("stuck") + w), qPrintable(server->log().right(2000)));
+}
+
+void TestStatServerApi::retention_data()
+{
+    QTest::addColumn<QString>("sent");    // what one account sends
+    QTest::addColumn<QString>("kept");    // what another account sends: the first one's rows that remain
+    QTest::addColumn<QStringList>("command");
+
+    const QString d = Backends::today();
+    const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
+    const QString inv = QStringLiteral(R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])");
+    const QString outM1 = QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m1","member_name":"x"}])");
+    const QString outM2 = QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g2","member_wxid":"m2","member_name":"y"}])");
+    const QString common = monitor(R"("g1","g2")") + QLatin1Char(',') + inv;
+    QTest::newRow("forget a member everywhere")
+        << steps({common, talk("g1", "m1", d, 3, "08:00:00", "09:00:00"), talk("g1", "m2", d, 2, "08:00:00", "10:00:00"),
+                  talk("g2", "m1", "2026-06-14", 4, "08:00:00", "09:00:00"), talk("g2", "m2", "2026-06-14", 1, "07:00:00", "07:00:00"),
+                  join("g1", "m1", "m2", "group"), join("g1", "m3", "m1", "group"), join("g1", "m4", "m1", "invite"),
+                  join("g1", "m5", "m2", "invite"), outM1, outM2,
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m1","in_time":"2026-05-01 10:00:00","first_talk_time":"2026-06-01 08:00:00","last_talk_time":"2026-06-02 08:00:00","dailys":[{"date":"2026-06-01","talk_number":"2"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m1","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m2","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"m1","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m7"},{"invite_wxid":"m2","member_wxid":"m1"}])"),
+                  up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":4,"invite_people_number":2}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m8","ctime":"2026-06-03 10:00:00"}])")})
+        << steps({common, talk("g1", "m2", d, 2, "08:00:00", "10:00:00"), talk("g2", "m2", "2026-06-14", 1, "07:00:00", "07:00:00"),
+                  join("g1", "m3", "", "group"), join("g1", "m5", "m2", "invite"), outM2,
+                  up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"","ctime":"2026-06-02 10:00:00"}])")})
+        << QStringList{QStringLiteral("forget"), QStringLiteral("m1")};
+    QTest::newRow("purge before a day")
+        << steps({common, talk("g1", "m1", "2026-06-10", 3, "08:00:00", "09:00:00"), talk("g1", "m2", "2026-06-13", 2, "08:00:00", "10:00:00"),
+                  talk("g1", "m2", "2026-06-14", 5, "08:00:00", "10:00:00"), talk("g2", "m1", d, 4, "08:00:00", "09:00:00"),
+                  join("g1", "m3", "m1", "group"), outM2,
+                  up.arg("group", "group_daily", R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"},{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m1","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"m1","ctime":"2026-06-13 23:59:59"}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m8","ctime":"2026-06-03 10:00:00"},{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
+        << steps({common, talk("g1", "m2", "2026-06-14", 5, "08:00:00", "10:00:00"), talk("g2", "m1", d, 4, "08:00:00", "09:00:00"),
+                  join("g1", "m3", "m1", "group"), outM2,
+                  up.arg("group", "group_daily", R"([{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
+        << QStringList{QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2026-06-14")};
+}
+
+// After forget or purge an account answers as if the removed rows had never been sent.
+void TestStatServerApi::retention()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, sent);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, command);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend), other = w + QStringLiteral("_kept");
+    StatClient client(server->baseUrl(), server->token(w));
+    StatClient reference(server->baseUrl(), server->token(other));
+    runSteps(client, sent, w);
+    runSteps(reference, kept, other);
+    if (QTest::currentTestFailed())
+        return;
+    QProcess p;
+    p.start(StatServerFixture::program(),
+            command + QStringList{QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == 0, qPrintable(log));
+    QVERIFY2(log.contains(w), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("m1")), qPrintable(log));
+    for (const QString& q : {QStringLiteral("/group-stat/list?wxid=$W&type=all"),
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-06-01&end_date=2026-06-15"),
+                             QStringLiteral("/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-15&pagesize=100"),
+                             QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g2&type=all"),
+                             QStringLiteral("/group-stat/inviteList?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/outList?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/outList?wxid=$W&group_wxid=g2&type=all"),
+                             QStringLiteral("/group-stat/inviteRank?wxid=$W")}) {
+        const QByteArray got = client.get(QString(q).replace(QLatin1String("$W"), w)).body;
+        const QByteArray want = reference.get(QString(q).replace(QLatin1String("$W"), other)).body;
+        QVERIFY2(got == want, qPrintable(q + QStringLiteral("\n got  ") + QString::fromUtf8(got)
+                                         + QStringLiteral("\n want ") + QString::fromUtf8(want)));
+    }
 }
 
 void TestStatServerApi::settings()
