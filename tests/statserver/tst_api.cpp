@@ -152,6 +152,13 @@ void TestStatServerApi::effects_data()
            "/group-stat/list?wxid=$W&type=all",
            QStringLiteral(R"({"data":[{"group_wxid":"%1","group_name":"%2","member_number":"4","talk_number":"2","talk_people_number":"1"}]})")
                .arg(QString(128, QLatin1Char('g')), QString(256, QChar(0x7fa4))));
+    addRow("ids with quotes, backslashes, braces, commas and the word NULL are kept as sent",
+           steps({monitor(R"("g\\1,{x}")"),
+                  talk(R"(g\\1,{x})", R"(m\"q\\,{})", d, 2, "08:00:00", "09:00:00"),
+                  talk(R"(g\\1,{x})", "NULL", d, 3, "08:00:00", "09:00:00"),
+                  talk(R"(g\\1,{x})", "", d, 1, "08:00:00", "09:00:00").replace(R"("member_wxid":"")", R"("member_wxid":" ")")}),
+           QStringLiteral("/group-stat/memberData?wxid=$W&type=all&order=member_wxid-asc&group_wxid=") + QString::fromUtf8(QUrl::toPercentEncoding(R"(g\1,{x})")),
+           R"({"data":[{"member_wxid":" ","talk_number":"1"},{"member_wxid":"NULL","talk_number":"3"},{"member_wxid":"m\"q\\,{}","talk_number":"2"}]})");
     addRow("data of an unmonitored group is kept out of answers",
                   steps({monitor(R"("g1")"), talk("g9", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
