@@ -360,6 +360,7 @@ void TestStatServerSafety::descriptorLimit_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("idle"); // idle connections opened before the request
     QTest::newRow("more idle connections than descriptors") << 64 << QStringList() << 150;
+    QTest::newRow("out of descriptors below a cap set too high") << 64 << QStringList{QStringLiteral("--max-connections"), QStringLiteral("1000")} << 150;
     QTest::newRow("idle connections at a configured cap") << 256 << QStringList{QStringLiteral("--max-connections"), QStringLiteral("20")} << 60;
 }
 
