@@ -14,6 +14,10 @@
 #include "tokenstore.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -152,6 +156,15 @@ void loadRest(Storage& db, const QString& wxid, const DataSet& d)
     for (const auto& l : d.leaves)
         db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
                                " VALUES (?, ?, ?, ?, '', ?)"), {wxid, l.group, l.day, l.member, l.time});
+    // The all-time figures the server keeps as joins and leaves arrive.
+    db.exec(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+                           " SELECT wxid, group_wxid, 0, 0, COUNT(*), 0 FROM joins WHERE wxid = ? AND source = 'group'"
+                           " GROUP BY wxid, group_wxid ON CONFLICT (wxid, group_wxid) DO UPDATE SET in_number = excluded.in_number"),
+            {wxid});
+    db.exec(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+                           " SELECT wxid, group_wxid, 0, 0, 0, COUNT(*) FROM leaves WHERE wxid = ?"
+                           " GROUP BY wxid, group_wxid ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number"),
+            {wxid});
     db.commit();
 }
 
@@ -222,7 +235,196 @@ double ingestHttp(const QUrl& base, const std::string& token, const std::string&
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// ---- Baselines measured without the server's code: plain statements through Qt Sql.
+
+QSqlDatabase openPlain(const QString& url, const QString& name)
+{
+    QSqlDatabase db;
+    if (url.startsWith(QLatin1String("sqlite:"))) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(url.mid(7));
+    } else {
+        const QUrl u(url);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(u.host());
+        db.setPort(u.port());
+        db.setUserName(u.userName());
+        db.setDatabaseName(u.path().mid(1));
+    }
+    if (!db.open())
+        std::fprintf(stderr, "baseline: cannot open %s: %s\n", qPrintable(url), qPrintable(db.lastError().text()));
+    return db;
+}
+
+void run(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        std::fprintf(stderr, "baseline: %s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+const char* const kPlainTable =
+    "CREATE TABLE plain_talks (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
+    " member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL, first_time TEXT NOT NULL, last_time TEXT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, day, member_wxid))";
+const char* const kPlainUpdate =
+    " ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+    " talk_number = plain_talks.talk_number + excluded.talk_number,"
+    " first_time = CASE WHEN plain_talks.first_time = '' OR (excluded.first_time <> ''"
+    " AND excluded.first_time < plain_talks.first_time) THEN excluded.first_time ELSE plain_talks.first_time END,"
+    " last_time = CASE WHEN excluded.last_time > plain_talks.last_time THEN excluded.last_time"
+    " ELSE plain_talks.last_time END";
+
+// SQLite: one prepared single-row upsert per record, 200 records per transaction, WAL and
+// synchronous=NORMAL as the server uses; a file of its own. Returns records per second.
+double plainSqlite(const QString& path, const std::vector<Talk>& talks)
+{
+    double rate = 0;
+    {
+        QFile::remove(path);
+        QSqlDatabase db = openPlain(QStringLiteral("sqlite:") + path, QStringLiteral("plain-sqlite"));
+        run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        run(db, QString::fromLatin1(kPlainTable) + QStringLiteral(" WITHOUT ROWID"));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO plain_talks VALUES (?, ?, ?, ?, ?, ?, ?)") + QLatin1String(kPlainUpdate));
+        QElapsedTimer t;
+        t.start();
+        for (size_t i = 0; i < talks.size(); i += 200) {
+            db.transaction();
+            for (size_t k = i; k < std::min(talks.size(), i + 200); ++k) {
+                const Talk& r = talks[k];
+                q.addBindValue(QStringLiteral("plain"));
+                q.addBindValue(r.group);
+                q.addBindValue(r.day);
+                q.addBindValue(r.member);
+                q.addBindValue(r.n);
+                q.addBindValue(r.first);
+                q.addBindValue(r.last);
+                if (!q.exec())
+                    std::fprintf(stderr, "baseline upsert: %s\n", qPrintable(q.lastError().text()));
+            }
+            db.commit();
+        }
+        rate = talks.size() / (t.nsecsElapsed() / 1e9);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-sqlite"));
+    return rate;
+}
+
+QString pgArray(const std::vector<Talk>& talks, size_t from, size_t to, int column)
+{
+    QString out = QStringLiteral("{");
+    for (size_t k = from; k < to; ++k) {
+        const Talk& r = talks[k];
+        if (k != from)
+            out += QLatin1Char(',');
+        if (column == 4) {
+            out += QString::number(r.n);
+            continue;
+        }
+        const QString& v = column == 0 ? QStringLiteral("plain") : column == 1 ? r.group : column == 2 ? r.day
+                         : column == 3 ? r.member : column == 5 ? r.first : r.last;
+        out += QLatin1Char('"') + QString(v).replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                               .replace(QLatin1Char('"'), QStringLiteral("\\\""))
+               + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+// PostgreSQL: "INSERT ... SELECT FROM unnest(arrays) ON CONFLICT DO UPDATE", 200 records per
+// statement, over `connections` connections in parallel. Returns records per second.
+double plainPostgres(const QString& url, const std::vector<Talk>& talks, int connections)
+{
+    {
+        QSqlDatabase db = openPlain(url, QStringLiteral("plain-setup"));
+        run(db, QStringLiteral("DROP TABLE IF EXISTS plain_talks"));
+        run(db, QString::fromLatin1(kPlainTable));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-setup"));
+    std::atomic<size_t> next{0};
+    const auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c)
+        threads.emplace_back([&, c] {
+            const QString name = QStringLiteral("plain-pg-%1").arg(c);
+            {
+                QSqlDatabase db = openPlain(url, name);
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("INSERT INTO plain_talks SELECT * FROM unnest(?::text[], ?::text[], ?::text[],"
+                                         " ?::text[], ?::bigint[], ?::text[], ?::text[])") + QLatin1String(kPlainUpdate));
+                for (size_t i = (next += 200) - 200; i < talks.size(); i = (next += 200) - 200) {
+                    const size_t to = std::min(talks.size(), i + 200);
+                    for (int col = 0; col < 7; ++col)
+                        q.bindValue(col, pgArray(talks, i, to, col));
+                    if (!q.exec())
+                        std::fprintf(stderr, "baseline unnest: %s\n", qPrintable(q.lastError().text()));
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    for (auto& t : threads)
+        t.join();
+    return talks.size() / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 struct Quantiles { double median, p99; };
+
+// The statements one /daily page runs (groups; the page's days of each figure; the member
+// count in force), sent straight to the store.
+Quantiles timeDailySql(const QString& url, const std::string& wxid, const QString& from, const QString& to, int repeat)
+{
+    std::vector<double> ms;
+    {
+        QSqlDatabase db = openPlain(url, QStringLiteral("plain-daily"));
+        const QString w = QString::fromStdString(wxid);
+        const QStringList sqls = {
+            QStringLiteral("SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"
+                           " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
+                           " WHERE g.wxid = :w ORDER BY g.seq"),
+            QStringLiteral("SELECT group_wxid, day, talk_number, talk_people_number FROM talk_daily"
+                           " WHERE wxid = :w AND day BETWEEN :s AND :e"),
+            QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = :w AND source = 'group'"
+                           " AND day BETWEEN :s AND :e GROUP BY group_wxid, day"),
+            QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = :w AND day BETWEEN :s AND :e"
+                           " GROUP BY group_wxid, day"),
+            QStringLiteral("SELECT group_wxid, day, member_number, in_number, out_number, talk_number, talk_people_number"
+                           " FROM h_group_daily WHERE wxid = :w AND day BETWEEN :s AND :e"),
+            QStringLiteral("SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = :w"
+                           " AND day BETWEEN :s AND :e"),
+            QStringLiteral("SELECT g.group_wxid, (SELECT m.member_number FROM member_counts m WHERE m.wxid = g.wxid"
+                           " AND m.group_wxid = g.group_wxid AND m.day < :s ORDER BY m.day DESC LIMIT 1)"
+                           " FROM act_groups g WHERE g.wxid = :w"),
+        };
+        std::vector<std::unique_ptr<QSqlQuery>> qs;
+        for (const QString& sql : sqls) {
+            qs.push_back(std::make_unique<QSqlQuery>(db));
+            qs.back()->setForwardOnly(true);
+            qs.back()->prepare(sql);
+        }
+        for (int i = -1; i < repeat; ++i) {
+            const auto t0 = Clock::now();
+            for (auto& q : qs) {
+                q->bindValue(QStringLiteral(":w"), w);
+                if (q->lastQuery().contains(QLatin1String(":s")))
+                    q->bindValue(QStringLiteral(":s"), from);
+                if (q->lastQuery().contains(QLatin1String(":e")))
+                    q->bindValue(QStringLiteral(":e"), to);
+                q->exec();
+                while (q->next())
+                    q->value(0);
+                q->finish();
+            }
+            if (i >= 0)
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        qs.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-daily"));
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)]};
+}
 
 Quantiles timeQuery(Connection& conn, const std::string& target, int repeat)
 {
@@ -283,8 +485,19 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
     std::printf("talk ingestion, %zu records (last 30 days):\n", sample.size());
     std::printf("  HTTP, 200-record POSTs, %d keep-alive connections: %9.0f records/s%s\n", o.connections, httpRate,
                 failures ? qPrintable(QStringLiteral(" (%1 failed requests)").arg(failures)) : "");
-    std::printf("  straight into the store, one prepared transaction: %9.0f records/s\n", directRate);
-    std::printf("  ratio HTTP / store: %.2f\n", httpRate / directRate);
+    std::printf("  the server's statements in one transaction:       %9.0f records/s\n", directRate);
+    if (url.startsWith(QLatin1String("sqlite:"))) {
+        const double plain = plainSqlite(url.mid(7) + QStringLiteral(".plain"), sample);
+        std::printf("  baseline: plain prepared upsert, 200 per transaction: %9.0f records/s\n", plain);
+        std::printf("  ratio HTTP / baseline: %.2f (target >= 0.5)\n", httpRate / plain);
+    } else {
+        const double one = plainPostgres(url, sample, 1);
+        const double four = plainPostgres(url, sample, 4);
+        std::printf("  baseline: unnest upsert of 200, 1 connection:      %9.0f records/s\n", one);
+        std::printf("  baseline: unnest upsert of 200, 4 connections:     %9.0f records/s\n", four);
+        std::printf("  ratio HTTP / 1-connection baseline: %.2f\n", httpRate / one);
+        std::printf("  ratio HTTP / 4-connection baseline: %.2f (target >= 0.5)\n", httpRate / four);
+    }
 
     Connection conn(base.host().toStdString(), std::to_string(base.port()), qgetenv("BENCH_QUERY_TOKEN").toStdString());
     const std::string w = wxQuery.toStdString();
@@ -301,10 +514,17 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
                                                            + "&type=date&start_date=" + fromYear + "&end_date=" + to},
     };
     std::printf("queries (%d runs each):                      median ms    p99 ms\n", o.repeat);
+    double dailyP99 = 0;
     for (const auto& q : queries) {
         const Quantiles r = timeQuery(conn, q.target, o.repeat);
         std::printf("  %-44s %9.2f %9.2f\n", q.name, r.median, r.p99);
+        if (std::string(q.name).rfind("/group-stat/daily", 0) == 0)
+            dailyP99 = r.p99;
     }
+    // Page 2 of 40 over 300 groups lies on the range's first day.
+    const Quantiles sql = timeDailySql(url, w, QString::fromStdString(from31), QString::fromStdString(from31), o.repeat);
+    std::printf("  %-44s %9.2f %9.2f\n", "/daily page: its SQL straight to the store", sql.median, sql.p99);
+    std::printf("  ratio /daily p99 / its SQL p99: %.2f (target <= 1.5)\n", dailyP99 / sql.p99);
     server.stop();
 }
 

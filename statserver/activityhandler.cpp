@@ -33,9 +33,20 @@ QStringList groupList(const QJsonObject& body)
     for (const QJsonValue& v : arr) {
         if (!v.isString() || v.toString().isEmpty())
             throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ApiContext::checkText(QStringLiteral("group_wxids"), v.toString(), ApiContext::kMaxId);
         ids << v.toString();
     }
     return ids;
+}
+
+// All-time joins (source "group") and leaves of a group, kept beside its talk totals.
+void addTotals(Storage& db, const QString& wxid, const QString& group, int in, int out)
+{
+    db.exec(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number,"
+                           " out_number) VALUES (?, ?, 0, 0, ?, ?) ON CONFLICT (wxid, group_wxid) DO UPDATE SET"
+                           " in_number = talk_totals.in_number + excluded.in_number,"
+                           " out_number = talk_totals.out_number + excluded.out_number"),
+            {wxid, group, in, out});
 }
 
 } // namespace
@@ -45,13 +56,22 @@ QJsonObject ActivityHandler::setGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString today = ctx.clock.today().toString(kDate);
-    for (const QString& g : groupList(body)) {
-        ctx.db.exec(QStringLiteral(
-                        "INSERT INTO act_groups (wxid, group_wxid, start_date, seq) VALUES (?, ?, ?,"
-                        " (SELECT COALESCE(MAX(seq), 0) + 1 FROM act_groups WHERE wxid = ?))"
-                        " ON CONFLICT (wxid, group_wxid) DO NOTHING"),
-                    {ctx.account, g, today, ctx.account});
+    const QStringList ids = groupList(body);
+    // Numbers only order the groups: one look at the highest, then one multi-row insert
+    // (already monitored groups keep theirs, leaving gaps).
+    const Rows top = ctx.db.select(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM act_groups WHERE wxid = ?"),
+                                   {ctx.account});
+    qint64 seq = top.isEmpty() ? 0 : top.first().at(0).toLongLong();
+    QVariantList rows;
+    QSet<QString> seen;
+    for (const QString& g : ids) {
+        if (seen.contains(g))
+            continue;
+        seen.insert(g);
+        rows << ctx.account << g << today << ++seq;
     }
+    ctx.db.execValues(QStringLiteral("INSERT INTO act_groups (wxid, group_wxid, start_date, seq)"), 4, rows,
+                      QStringLiteral("ON CONFLICT (wxid, group_wxid) DO NOTHING"));
     return {};
 }
 
@@ -100,7 +120,7 @@ QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
             throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
         const QJsonObject o = v.toObject();
         items.append({ApiContext::text(o, QStringLiteral("group_wxid"), true, true),
-                      ApiContext::text(o, QStringLiteral("group_name"), false, false),
+                      ApiContext::text(o, QStringLiteral("group_name"), false, false, ApiContext::kMaxName),
                       ApiContext::integer(o, QStringLiteral("member_number"), true, 0, 1000000)});
     }
     const QString today = ctx.clock.today().toString(kDate);
@@ -128,6 +148,8 @@ QJsonObject ActivityHandler::invite(ApiContext& ctx)
     ctx.db.exec(QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {ctx.account, g, ctx.clock.today().toString(kDate), m, inviter, source, ctx.clock.nowText()});
+    if (source == QLatin1String("group"))
+        addTotals(ctx.db, ctx.account, g, 1, 0);
     return {{QStringLiteral("data"), QJsonObject()}};
 }
 
@@ -137,130 +159,157 @@ QJsonObject ActivityHandler::out(ApiContext& ctx)
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
     const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
-    const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false);
+    const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false, ApiContext::kMaxName);
     ctx.db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?)"),
                 {ctx.account, g, ctx.clock.today().toString(kDate), m, name, ctx.clock.nowText()});
+    addTotals(ctx.db, ctx.account, g, 0, 1);
     return {{QStringLiteral("data"), QJsonObject()}};
 }
 
-QJsonObject ActivityHandler::talk(ApiContext& ctx)
+std::shared_ptr<void> ActivityHandler::prepareTalk(ApiContext& ctx)
 {
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     if (body.contains(QStringLiteral("date")))
         ApiContext::date(body, QStringLiteral("date"));
     const QJsonArray arr = ApiContext::array(body, QStringLiteral("data"));
-    struct Agg { qint64 n = 0; QString first, last; };
-    // Aggregated by key first: one upsert per row, in key order so concurrent batches lock alike.
-    QMap<QStringList, Agg> agg;
+    auto records = std::make_shared<QVector<TalkRecord>>();
+    records->reserve(arr.size());
     for (const QJsonValue& v : arr) {
         if (!v.isObject())
             throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
         const QJsonObject o = v.toObject();
-        const QString day = ApiContext::date(o, QStringLiteral("date")).toString(kDate);
-        const QString g = ApiContext::text(o, QStringLiteral("group_wxid"), true, true);
-        const QString m = ApiContext::text(o, QStringLiteral("member_wxid"), true, true);
-        const qint64 n = ApiContext::integer(o, QStringLiteral("talk_number"), true, 0, 100000000);
-        const QString first = ApiContext::time(o, QStringLiteral("first_talk_time"), true);
-        const QString last = ApiContext::time(o, QStringLiteral("last_talk_time"), true);
-        Agg& a = agg[QStringList{g, day, m}];
-        a.n += n;
-        if (!first.isEmpty() && (a.first.isEmpty() || first < a.first))
-            a.first = first;
-        if (last > a.last)
-            a.last = last;
+        // A date in its fixed layout is its own canonical text.
+        const QString day = ApiContext::text(o, QStringLiteral("date"), true, true);
+        if (!Clock::parseDate(day).isValid())
+            throw ApiError::badParam(QStringLiteral("date"), QStringLiteral("must be yyyy-MM-dd"));
+        records->append({ApiContext::text(o, QStringLiteral("group_wxid"), true, true), day,
+                         ApiContext::text(o, QStringLiteral("member_wxid"), true, true),
+                         ApiContext::integer(o, QStringLiteral("talk_number"), true, 0, 100000000),
+                         ApiContext::time(o, QStringLiteral("first_talk_time"), true),
+                         ApiContext::time(o, QStringLiteral("last_talk_time"), true)});
     }
-    QVector<TalkRecord> records;
-    records.reserve(agg.size());
-    for (auto it = agg.cbegin(); it != agg.cend(); ++it)
-        records.append({it.key().at(0), it.key().at(1), it.key().at(2), it->n, it->first, it->last});
-    storeTalks(ctx.db, ctx.account, records);
+    // One row per key, in key order, so that concurrent batches lock rows alike.
+    auto less = [](const TalkRecord& a, const TalkRecord& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.member < b.member;
+    };
+    std::stable_sort(records->begin(), records->end(), less);
+    int out = 0;
+    for (int i = 0; i < records->size(); ++i) {
+        const TalkRecord& r = records->at(i);
+        if (out > 0 && !less((*records)[out - 1], r)) {
+            TalkRecord& a = (*records)[out - 1];
+            a.number += r.number;
+            if (!r.first.isEmpty() && (a.first.isEmpty() || r.first < a.first))
+                a.first = r.first;
+            if (r.last > a.last)
+                a.last = r.last;
+        } else {
+            (*records)[out++] = r;
+        }
+    }
+    records->resize(out);
+    return records;
+}
+
+QJsonObject ActivityHandler::talk(ApiContext& ctx)
+{
+    if (!ctx.prepared)
+        ctx.prepared = prepareTalk(ctx);
+    storeTalks(ctx.db, ctx.account, *std::static_pointer_cast<QVector<TalkRecord>>(ctx.prepared));
     return {};
 }
 
 void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector<TalkRecord>& records)
 {
-    // Talk reports of one account go one after the other (a row lock on PostgreSQL; SQLite has
-    // one writer anyway), so that "is this member new today" is answered exactly.
-    db.exec(QStringLiteral("INSERT INTO account_locks (wxid, n) VALUES (?, 1)"
-                           " ON CONFLICT (wxid) DO UPDATE SET n = account_locks.n + 1"), {wxid});
-
-    QVariantList keys, rows;
+    QVariantList rows;
+    rows.reserve(records.size() * 7);
     for (const TalkRecord& r : records) {
         // A record without messages changes nothing; keeping it out keeps every row a speaker.
         if (r.number <= 0)
             continue;
-        keys << r.group << r.day << r.member;
         rows << wxid << r.group << r.day << r.member << r.number << r.first << r.last;
     }
     if (rows.isEmpty())
         return;
-    QSet<QStringList> existing;
-    // One key seek per record: exact on both databases and cheap on an index.
-    for (int i = 0; i < keys.size(); i += 3)
-        if (!db.select(QStringLiteral("SELECT 1 FROM talks WHERE wxid = ? AND group_wxid = ? AND day = ?"
-                                      " AND member_wxid = ?"),
-                       {wxid, keys.at(i), keys.at(i + 1), keys.at(i + 2)}).isEmpty())
-            existing.insert({keys.at(i).toString(), keys.at(i + 1).toString(), keys.at(i + 2).toString()});
-    db.execValues(QStringLiteral("INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"),
-                  7, rows,
-                  QStringLiteral("ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
-                                 " talk_number = talks.talk_number + excluded.talk_number,"
-                                 " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
-                                 " AND excluded.first_time < talks.first_time) THEN excluded.first_time"
-                                 " ELSE talks.first_time END,"
-                                 " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
-                                 " ELSE talks.last_time END"));
+    const QString text = QStringLiteral("text"), bigint = QStringLiteral("bigint");
+    // The upsert returns each row's new total: equal to what this batch added exactly when the
+    // row is new (every added number is positive). Exact under concurrency, as the upsert
+    // waits for a competing insert of the same key.
+    const Rows returned = db.insertBatch(
+        QStringLiteral("talks"),
+        {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("day"), QStringLiteral("member_wxid"),
+         QStringLiteral("talk_number"), QStringLiteral("first_time"), QStringLiteral("last_time")},
+        {text, text, text, text, bigint, text, text}, rows,
+        QStringLiteral("ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+                       " talk_number = talks.talk_number + excluded.talk_number,"
+                       " first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
+                       " AND excluded.first_time < talks.first_time) THEN excluded.first_time"
+                       " ELSE talks.first_time END,"
+                       " last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time"
+                       " ELSE talks.last_time END"
+                       " RETURNING group_wxid, day, member_wxid, talk_number"));
+    QHash<QString, qint64> added; // "group\nday\nmember" -> number of this batch
+    added.reserve(records.size());
+    for (const TalkRecord& r : records)
+        if (r.number > 0)
+            added.insert(r.group + QLatin1Char('\n') + r.day + QLatin1Char('\n') + r.member, r.number);
 
     // Per (group, day): messages and new speakers, kept beside the member rows so that the
     // summaries read one row per group and day.
     QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
-    QMap<QString, QVariantList> newMembers; // group -> (wxid, group, member) rows
-    for (const TalkRecord& r : records) {
-        if (r.number <= 0)
+    for (const TalkRecord& r : records)
+        if (r.number > 0)
+            daily[{r.group, r.day}].first += r.number;
+    QVariantList newSpeakers;
+    QSet<QPair<QString, QString>> seen;
+    for (const QVariantList& r : returned) {
+        const QString g = r.at(0).toString(), day = r.at(1).toString(), m = r.at(2).toString();
+        if (r.at(3).toLongLong() != added.value(g + QLatin1Char('\n') + day + QLatin1Char('\n') + m))
             continue;
-        auto& d = daily[{r.group, r.day}];
-        d.first += r.number;
-        if (!existing.contains({r.group, r.day, r.member})) {
-            d.second += 1;
-            newMembers[r.group] << wxid << r.group << r.member;
+        daily[{g, day}].second += 1;
+        // The same member may start on several days of one batch: one row each.
+        if (!seen.contains({g, m})) {
+            seen.insert({g, m});
+            newSpeakers << wxid << g << m;
         }
     }
     QVariantList dailyRows;
     for (auto it = daily.cbegin(); it != daily.cend(); ++it)
         dailyRows << wxid << it.key().second << it.key().first << it->first << it->second;
-    db.execValues(QStringLiteral("INSERT INTO talk_daily (wxid, day, group_wxid, talk_number, talk_people_number)"), 5,
-                  dailyRows,
-                  QStringLiteral("ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
-                                 " talk_number = talk_daily.talk_number + excluded.talk_number,"
-                                 " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
+    db.insertBatch(QStringLiteral("talk_daily"),
+                   {QStringLiteral("wxid"), QStringLiteral("day"), QStringLiteral("group_wxid"),
+                    QStringLiteral("talk_number"), QStringLiteral("talk_people_number")},
+                   {text, text, text, bigint, bigint}, dailyRows,
+                   QStringLiteral("ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
+                                  " talk_number = talk_daily.talk_number + excluded.talk_number,"
+                                  " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
 
     // All-time figures per group: messages, and members who ever spoke.
     QMap<QString, QPair<qint64, qint64>> totals;
     for (auto it = daily.cbegin(); it != daily.cend(); ++it)
         totals[it.key().first].first += it->first;
-    for (auto it = newMembers.cbegin(); it != newMembers.cend(); ++it) {
-        // The same member may start on several days of one batch: one row each.
-        QVariantList unique;
-        QSet<QString> seen;
-        for (int i = 0; i < it->size(); i += 3)
-            if (!seen.contains(it->at(i + 2).toString())) {
-                seen.insert(it->at(i + 2).toString());
-                unique << it->mid(i, 3);
-            }
-        totals[it.key()].second += db.execValues(QStringLiteral("INSERT INTO talk_members (wxid, group_wxid, member_wxid)"),
-                                                 3, unique,
-                                                 QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING"));
-    }
+    const Rows firstTime = db.insertBatch(
+        QStringLiteral("talk_members"),
+        {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("member_wxid")}, {text, text, text},
+        newSpeakers, QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid"));
+    for (const QVariantList& r : firstTime)
+        totals[r.at(0).toString()].second += 1;
     QVariantList totalRows;
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
         totalRows << wxid << it.key() << it->first << it->second;
-    db.execValues(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number)"), 4,
-                  totalRows,
-                  QStringLiteral("ON CONFLICT (wxid, group_wxid) DO UPDATE SET"
-                                 " talk_number = talk_totals.talk_number + excluded.talk_number,"
-                                 " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number"));
+    db.insertBatch(QStringLiteral("talk_totals"),
+                   {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("talk_number"),
+                    QStringLiteral("talk_people_number")},
+                   {text, text, bigint, bigint}, totalRows,
+                   QStringLiteral("ON CONFLICT (wxid, group_wxid) DO UPDATE SET"
+                                  " talk_number = talk_totals.talk_number + excluded.talk_number,"
+                                  " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number"));
 }
 
 QJsonObject ActivityHandler::list(ApiContext& ctx)
@@ -282,10 +331,13 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
     if (range.all) {
         // Kept at ingestion; uploaded members who never spoke live are added.
         for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, talk_number, talk_people_number FROM talk_totals WHERE wxid = ?"), {w})) {
+                 "SELECT group_wxid, talk_number, talk_people_number, in_number, out_number FROM talk_totals"
+                 " WHERE wxid = ?"), {w})) {
             Sum& x = sums[r.at(0).toString()];
             x.talk += r.at(1).toLongLong();
             x.people = r.at(2).toLongLong();
+            x.in += r.at(3).toLongLong();
+            x.out += r.at(4).toLongLong();
         }
         for (const QVariantList& r : ctx.db.select(QStringLiteral(
                  "SELECT h.group_wxid, COUNT(DISTINCT h.member_wxid) FROM h_member_daily h WHERE h.wxid = ?"
@@ -297,23 +349,25 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
                  "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
                  " GROUP BY group_wxid"), {w, s, e}))
             sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded.
+        // Distinct speakers of the range, live or uploaded; the key's range per monitored group
+        // reads just the range's rows.
         for (const QVariantList& r : ctx.db.select(QStringLiteral(
                  "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
-                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ? AND day BETWEEN ? AND ?"
+                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ?"
+                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) AND day BETWEEN ? AND ?"
                  " UNION ALL"
                  " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, s, e, w, s, e}))
+                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, w, s, e, w, s, e}))
             sums[r.at(0).toString()].people = r.at(1).toLongLong();
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
+                 " GROUP BY group_wxid"), {w, s, e}))
+            sums[r.at(0).toString()].in += r.at(1).toLongLong();
+        for (const QVariantList& r : ctx.db.select(QStringLiteral(
+                 "SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
+                 {w, s, e}))
+            sums[r.at(0).toString()].out += r.at(1).toLongLong();
     }
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
-             " GROUP BY group_wxid"), {w, s, e}))
-        sums[r.at(0).toString()].in += r.at(1).toLongLong();
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-             {w, s, e}))
-        sums[r.at(0).toString()].out += r.at(1).toLongLong();
     for (const QVariantList& r : ctx.db.select(QStringLiteral(
              "SELECT group_wxid, SUM(in_number), SUM(out_number), SUM(talk_number), MAX(talk_people_number)"
              " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"), {w, s, e})) {
@@ -380,7 +434,7 @@ QJsonObject ActivityHandler::daily(ApiContext& ctx)
     }
     const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false),
                                              DailyReport::orderFields(), {QStringLiteral("stat_date"), false});
-    const QString name = ctx.queryText(QStringLiteral("group_name"), false);
+    const QString name = ctx.queryText(QStringLiteral("group_name"), false, ApiContext::kMaxName);
     const int page = ctx.queryInt(QStringLiteral("page"), 1, 1, 1000);
     const int pagesize = ctx.queryInt(QStringLiteral("pagesize"), 40, 1, 1000);
 

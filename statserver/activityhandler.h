@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class ApiContext;
 class Storage;
 
@@ -18,6 +20,7 @@ public:
     static QJsonObject invite(ApiContext& ctx);
     static QJsonObject out(ApiContext& ctx);
     static QJsonObject talk(ApiContext& ctx);
+    static std::shared_ptr<void> prepareTalk(ApiContext& ctx);
     static QJsonObject list(ApiContext& ctx);
     static QJsonObject daily(ApiContext& ctx);
     static QJsonObject memberData(ApiContext& ctx);
@@ -31,6 +34,6 @@ public:
         QString first, last;
     };
     // Adds talk records (at most one per group, day and member, in key order) inside the
-    // caller's write transaction.
+    // caller's write transaction; keeps the per-day and all-time figures of the groups.
     static void storeTalks(Storage& db, const QString& wxid, const QVector<TalkRecord>& records);
 };

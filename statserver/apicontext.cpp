@@ -15,14 +15,19 @@ ApiContext::ApiContext(Storage& db_, const Clock& clock_, const ApiRequest& req_
 {
 }
 
-QString ApiContext::queryText(const QString& name, bool required) const
+QString ApiContext::queryText(const QString& name, bool required, int maxLength) const
 {
     if (!req.query.hasQueryItem(name)) {
         if (required)
             throw ApiError::badParam(name, QStringLiteral("missing"));
         return QString();
     }
-    const QString v = req.query.queryItemValue(name, QUrl::FullyDecoded);
+    // Decoded by hand: Qt's own decoding turns bytes that are not UTF-8 into U+FFFD silently.
+    const QByteArray raw = QByteArray::fromPercentEncoding(req.query.queryItemValue(name, QUrl::FullyEncoded).toLatin1());
+    if (!validUtf8(raw))
+        throw ApiError::badParam(name, QStringLiteral("must be UTF-8 text without NUL"));
+    const QString v = QString::fromUtf8(raw);
+    checkText(name, v, maxLength);
     if (required && v.isEmpty())
         throw ApiError::badParam(name, QStringLiteral("empty"));
     return v;
@@ -97,7 +102,7 @@ void ApiContext::checkBodyWxid(const QJsonObject& body) const
     checkWxid(v.toString());
 }
 
-QString ApiContext::text(const QJsonObject& o, const QString& name, bool required, bool nonEmpty)
+QString ApiContext::text(const QJsonObject& o, const QString& name, bool required, bool nonEmpty, int maxLength)
 {
     const QJsonValue v = o.value(name);
     if (v.isUndefined() || v.isNull()) {
@@ -107,9 +112,71 @@ QString ApiContext::text(const QJsonObject& o, const QString& name, bool require
     }
     if (!v.isString())
         throw ApiError::badParam(name, QStringLiteral("must be text"));
-    if (nonEmpty && v.toString().isEmpty())
+    const QString s = v.toString();
+    if (nonEmpty && s.isEmpty())
         throw ApiError::badParam(name, QStringLiteral("empty"));
-    return v.toString();
+    checkText(name, s, maxLength);
+    return s;
+}
+
+void ApiContext::checkText(const QString& name, const QString& value, int maxLength)
+{
+    if (value.size() > maxLength)
+        throw ApiError::badParam(name, QStringLiteral("longer than %1 characters").arg(maxLength));
+    const int n = value.size();
+    const QChar* p = value.constData();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = p[i].unicode();
+        if (c == 0)
+            throw ApiError::badParam(name, QStringLiteral("contains NUL"));
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            throw ApiError::badParam(name, QStringLiteral("not valid Unicode"));
+    }
+}
+
+bool ApiContext::validUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int n = bytes.size();
+    for (int i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c == 0)
+            return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // overlong forms, surrogates, beyond U+10FFFF
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
 }
 
 qint64 ApiContext::integer(const QJsonObject& o, const QString& name, bool allowText, qint64 min, qint64 max)
@@ -138,14 +205,12 @@ qint64 ApiContext::integer(const QJsonObject& o, const QString& name, bool allow
 
 QDate ApiContext::parseDate(const QString& s)
 {
-    if (s.size() != 10)
-        return QDate();
-    return QDate::fromString(s, QLatin1String(Clock::kDateFormat));
+    return Clock::parseDate(s);
 }
 
 bool ApiContext::validTime(const QString& s)
 {
-    return s.size() == 19 && QDateTime::fromString(s, QLatin1String(Clock::kTimeFormat)).isValid();
+    return Clock::validTime(s);
 }
 
 QDate ApiContext::date(const QJsonObject& o, const QString& name)

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class Clock;
 class Storage;
@@ -47,10 +48,16 @@ public:
     const ApiRequest& req;
     const QString account;
     const ApiServices& services;
+    // What a write route's check phase produced before the write transaction began.
+    std::shared_ptr<void> prepared;
+
+    // Limits on stored texts that real ids and names stay far below (UTF-16 units).
+    static constexpr int kMaxId = 128;
+    static constexpr int kMaxName = 256;
 
     // Query items
     bool hasQuery(const QString& name) const { return req.query.hasQueryItem(name); }
-    QString queryText(const QString& name, bool required) const;
+    QString queryText(const QString& name, bool required, int maxLength = kMaxId) const;
     int queryInt(const QString& name, int def, int min, int max) const;
     QDate queryDate(const QString& name) const; // invalid if absent, 40001 if malformed
 
@@ -64,7 +71,13 @@ public:
     void checkBodyWxid(const QJsonObject& body) const;
 
     // Field readers
-    static QString text(const QJsonObject& o, const QString& name, bool required, bool nonEmpty);
+    static QString text(const QJsonObject& o, const QString& name, bool required, bool nonEmpty,
+                        int maxLength = kMaxId);
+    // Refuses (40001) text that a store cannot keep as given: NUL, a lone surrogate, or
+    // longer than maxLength.
+    static void checkText(const QString& name, const QString& value, int maxLength);
+    // Strict UTF-8 without NUL, for raw bytes.
+    static bool validUtf8(const QByteArray& bytes);
     // Integer given as a JSON number, or, when allowText, as decimal text.
     static qint64 integer(const QJsonObject& o, const QString& name, bool allowText, qint64 min, qint64 max);
     static QDate date(const QJsonObject& o, const QString& name);

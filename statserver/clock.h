@@ -20,6 +20,12 @@ public:
     static constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
     static constexpr const char* kDateFormat = "yyyy-MM-dd";
 
+    // Fixed-layout readers: exactly "yyyy-MM-dd" (four digits) forming a real day, and that
+    // followed by " HH:mm:ss". No zone is involved, unlike QDate/QDateTime::fromString.
+    static QDate parseDate(const QString& s);
+    static bool validTime(const QString& s);
+    static QString dateText(const QDate& d);
+
 private:
     QTimeZone m_zone;
     qint64 m_fake;

@@ -9,11 +9,17 @@
 
 namespace {
 
+// Cells (group x day) read from the store at a time.
+const qint64 kCellBudget = 1 << 16;
+// Group filters use a fixed list size (padded) so that only one statement text is prepared.
+const int kFilterIds = 64;
+
 struct Figures
 {
     qint64 in = 0, out = 0, talk = 0, people = 0;
     qint64 histMember = -1;
     qint64 liveMember = -1;
+    qint64 member = 0; // resolved
 };
 
 struct Group
@@ -22,68 +28,87 @@ struct Group
     int firstDay; // index of the group's first day in the range
 };
 
-// One cell per (group, day of the range); only the days read are filled.
-class Grid
+struct Plan
 {
-public:
-    Grid(const QVector<Group>& groups, const QDate& start, int days) : m_start(start), m_days(days)
-    {
-        m_cells.resize(groups.size() * days);
-        m_member.fill(-1, groups.size() * days);
-        for (int i = 0; i < groups.size(); ++i)
-            m_groupIndex.insert(groups.at(i).wxid, i);
-    }
-
-    // The cell of a row read from the store, or null for groups and days out of view.
-    Figures* cell(const QVariant& group, const QVariant& day)
-    {
-        const auto g = m_groupIndex.constFind(group.toString());
-        if (g == m_groupIndex.constEnd())
-            return nullptr;
-        const int d = int(m_start.daysTo(QDate::fromString(day.toString(), QLatin1String(Clock::kDateFormat))));
-        if (d < 0 || d >= m_days)
-            return nullptr;
-        return &m_cells[*g * m_days + d];
-    }
-    Figures& at(int group, int day) { return m_cells[group * m_days + day]; }
-    qint64& member(int group, int day) { return m_member[group * m_days + day]; }
-    int groupIndex(const QString& wxid) const { return m_groupIndex.value(wxid, -1); }
-
-private:
-    QDate m_start;
-    int m_days;
-    QVector<Figures> m_cells;
-    QVector<qint64> m_member;
-    QHash<QString, int> m_groupIndex;
+    QDate start;
+    int days = 0;
+    QVector<Group> groups;
 };
 
-// Reads the figures of days [from, to] (indexes into the range) and resolves member counts.
-void load(Storage& db, const QString& wxid, const QVector<Group>& groups, const QDate& start, int from, int to,
-          Grid& grid)
+// The figures of some groups over days [from, to] of the range.
+class Chunk
 {
-    const QLatin1String fmt(Clock::kDateFormat);
-    const QString s = start.addDays(from).toString(fmt), e = start.addDays(to).toString(fmt);
+public:
+    Chunk(const Plan& plan, QVector<int> groups, int from, int to)
+        : m_plan(plan), m_groups(std::move(groups)), m_from(from), m_to(to), m_n(to - from + 1)
+    {
+        m_cells.resize(m_groups.size() * m_n);
+        for (int i = 0; i < m_groups.size(); ++i)
+            m_pos.insert(plan.groups.at(m_groups.at(i)).wxid, i);
+    }
+
+    Figures* cell(const QVariant& group, const QVariant& day)
+    {
+        const auto g = m_pos.constFind(group.toString());
+        if (g == m_pos.constEnd())
+            return nullptr;
+        const int d = int(m_plan.start.daysTo(Clock::parseDate(day.toString())));
+        if (d < m_from || d > m_to)
+            return nullptr;
+        return &m_cells[*g * m_n + (d - m_from)];
+    }
+    // pos: index in this chunk's group list; day: index in the range
+    Figures& at(int pos, int day) { return m_cells[pos * m_n + (day - m_from)]; }
+    int pos(const QString& wxid) const { return m_pos.value(wxid, -1); }
+    const QVector<int>& groups() const { return m_groups; }
+    int from() const { return m_from; }
+    int to() const { return m_to; }
+
+private:
+    const Plan& m_plan;
+    QVector<int> m_groups;
+    int m_from, m_to, m_n;
+    QVector<Figures> m_cells;
+    QHash<QString, int> m_pos;
+};
+
+// Reads the chunk's figures and resolves member counts (the count in force when the chunk
+// starts, carried forward day by day).
+void load(Storage& db, const QString& wxid, const Plan& plan, Chunk& chunk)
+{
+    const bool filter = chunk.groups().size() <= kFilterIds && chunk.groups().size() < plan.groups.size();
+    QString in;
+    QVariantList ids;
+    if (filter) {
+        in = QStringLiteral(" AND group_wxid IN (?") + QStringLiteral(", ?").repeated(kFilterIds - 1)
+             + QLatin1Char(')');
+        for (int i = 0; i < kFilterIds; ++i)
+            ids << plan.groups.at(chunk.groups().at(qMin(i, chunk.groups().size() - 1))).wxid;
+    }
+    const QString s = Clock::dateText(plan.start.addDays(chunk.from()));
+    const QString e = Clock::dateText(plan.start.addDays(chunk.to()));
+    const QVariantList span = QVariantList{wxid, s, e} + ids;
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT group_wxid, day, talk_number, talk_people_number FROM talk_daily"
-             " WHERE wxid = ? AND day BETWEEN ? AND ?"), {wxid, s, e}))
-        if (Figures* f = grid.cell(r.at(0), r.at(1))) {
+             " WHERE wxid = ? AND day BETWEEN ? AND ?") + in, span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1))) {
             f->talk += r.at(2).toLongLong();
             f->people += r.at(3).toLongLong();
         }
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
-             " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"), {wxid, s, e}))
-        if (Figures* f = grid.cell(r.at(0), r.at(1)))
+             " AND day BETWEEN ? AND ?") + in + QStringLiteral(" GROUP BY group_wxid, day"), span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1)))
             f->in += r.at(2).toLongLong();
     for (const QVariantList& r : db.select(QStringLiteral(
-             "SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ?"
-             " GROUP BY group_wxid, day"), {wxid, s, e}))
-        if (Figures* f = grid.cell(r.at(0), r.at(1)))
+             "SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ?") + in
+             + QStringLiteral(" GROUP BY group_wxid, day"), span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1)))
             f->out += r.at(2).toLongLong();
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT group_wxid, day, member_number, in_number, out_number, talk_number, talk_people_number"
-             " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ?"), {wxid, s, e}))
-        if (Figures* f = grid.cell(r.at(0), r.at(1))) {
+             " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ?") + in, span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1))) {
             f->histMember = r.at(2).toLongLong();
             f->in += r.at(3).toLongLong();
             f->out += r.at(4).toLongLong();
@@ -91,29 +116,171 @@ void load(Storage& db, const QString& wxid, const QVector<Group>& groups, const 
             f->people += r.at(6).toLongLong();
         }
     for (const QVariantList& r : db.select(QStringLiteral(
-             "SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = ? AND day BETWEEN ? AND ?"),
-             {wxid, s, e}))
-        if (Figures* f = grid.cell(r.at(0), r.at(1)))
+             "SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = ? AND day BETWEEN ? AND ?") + in,
+             span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1)))
             f->liveMember = r.at(2).toLongLong();
-    // The count in force when the span starts, then carried forward day by day.
-    QVector<qint64> carried(groups.size(), -1);
+    QVector<qint64> carried(chunk.groups().size(), -1);
+    QString gin = in;
+    gin.replace(QLatin1String("group_wxid"), QLatin1String("g.group_wxid"));
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT g.group_wxid, (SELECT m.member_number FROM member_counts m WHERE m.wxid = g.wxid"
              " AND m.group_wxid = g.group_wxid AND m.day < ? ORDER BY m.day DESC LIMIT 1)"
-             " FROM act_groups g WHERE g.wxid = ?"), {s, wxid})) {
-        const int g = grid.groupIndex(r.at(0).toString());
-        if (g >= 0 && !r.at(1).isNull())
-            carried[g] = r.at(1).toLongLong();
+             " FROM act_groups g WHERE g.wxid = ?") + gin, QVariantList{s, wxid} + ids)) {
+        const int p = chunk.pos(r.at(0).toString());
+        if (p >= 0 && !r.at(1).isNull())
+            carried[p] = r.at(1).toLongLong();
     }
-    for (int g = 0; g < groups.size(); ++g) {
-        qint64 live = carried.at(g);
-        for (int d = from; d <= to; ++d) {
-            const Figures& f = grid.at(g, d);
+    for (int p = 0; p < chunk.groups().size(); ++p) {
+        qint64 live = carried.at(p);
+        for (int d = chunk.from(); d <= chunk.to(); ++d) {
+            Figures& f = chunk.at(p, d);
             if (f.liveMember >= 0)
                 live = f.liveMember;
-            grid.member(g, d) = (f.liveMember < 0 && f.histMember > 0) ? f.histMember : qMax<qint64>(live, 0);
+            f.member = (f.liveMember < 0 && f.histMember > 0) ? f.histMember : qMax<qint64>(live, 0);
         }
     }
+}
+
+DailyReport::Row makeRow(const Plan& plan, int g, int d, const Figures& f)
+{
+    DailyReport::Row r;
+    r.date = plan.start.addDays(d);
+    r.groupWxid = plan.groups.at(g).wxid;
+    r.groupName = plan.groups.at(g).name;
+    r.memberNumber = f.member;
+    r.inNumber = f.in;
+    r.outNumber = f.out;
+    r.talkNumber = f.talk;
+    r.talkPeopleNumber = f.people;
+    return r;
+}
+
+// Groups and the range after the clamps: the range ends today at the latest and starts no
+// earlier than the first monitored group's start.
+Plan plan(Storage& db, const DailyReport::Query& q)
+{
+    Plan p;
+    QDate end = q.end > q.today ? q.today : q.end;
+    QDate start = q.start;
+    if (!start.isValid() || !end.isValid() || end < start)
+        return p;
+    struct G { QString wxid, name; QDate from; };
+    QVector<G> gs;
+    QDate earliest;
+    for (const QVariantList& g : db.select(QStringLiteral(
+             "SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"
+             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
+             " WHERE g.wxid = ? ORDER BY g.seq"), {q.wxid})) {
+        const QString name = g.at(2).toString();
+        if (!q.nameFilter.isEmpty() && !name.contains(q.nameFilter, Qt::CaseInsensitive))
+            continue;
+        const QDate from = Clock::parseDate(g.at(1).toString());
+        gs.append({g.at(0).toString(), name, from});
+        if (from.isValid() && (!earliest.isValid() || from < earliest))
+            earliest = from;
+    }
+    bool anyUndated = false;
+    for (const G& g : gs)
+        anyUndated = anyUndated || !g.from.isValid();
+    if (!anyUndated && earliest.isValid() && earliest > start)
+        start = earliest;
+    if (end < start)
+        return p;
+    p.start = start;
+    p.days = int(start.daysTo(end)) + 1;
+    for (const G& g : gs) {
+        const int first = g.from.isValid() && g.from > start ? int(start.daysTo(g.from)) : 0;
+        if (first < p.days)
+            p.groups.append({g.wxid, g.name, first});
+    }
+    return p;
+}
+
+qint64 totalOf(const Plan& p)
+{
+    qint64 t = 0;
+    for (const Group& g : p.groups)
+        t += p.days - g.firstDay;
+    return t;
+}
+
+// Group indexes by name, then id.
+QVector<int> groupsByName(const Plan& p)
+{
+    QVector<int> idx(p.groups.size());
+    for (int i = 0; i < idx.size(); ++i)
+        idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+        const int c = QString::compare(p.groups.at(a).name, p.groups.at(b).name);
+        return c != 0 ? c < 0 : QString::compare(p.groups.at(a).wxid, p.groups.at(b).wxid) < 0;
+    });
+    return idx;
+}
+
+// Rows of the given groups, days outer (ascending or descending) and the groups' order inner.
+// Skips whole days before offset without reading them. Returns false when sink stopped.
+bool streamDays(Storage& db, const QString& wxid, const Plan& p, const QVector<int>& order, bool desc, qint64& skip,
+                qint64& left, const std::function<bool(const DailyReport::Row&)>& sink)
+{
+    if (order.isEmpty())
+        return true;
+    int minFirst = p.days;
+    for (int g : order)
+        minFirst = qMin(minFirst, p.groups.at(g).firstDay);
+    auto active = [&](int d) {
+        int n = 0;
+        for (int g : order)
+            n += p.groups.at(g).firstDay <= d ? 1 : 0;
+        return n;
+    };
+    const int chunkDays = int(qMax<qint64>(1, kCellBudget / order.size()));
+    int d = desc ? p.days - 1 : minFirst;
+    const int step = desc ? -1 : 1;
+    auto inRange = [&](int x) { return x >= minFirst && x < p.days; };
+    while (inRange(d) && left != 0) {
+        const int n = active(d);
+        if (skip >= n) {
+            skip -= n;
+            d += step;
+            continue;
+        }
+        // Days of this chunk, in order, as far as rows are still wanted.
+        int last = d;
+        qint64 wanted = left < 0 ? -1 : left + skip;
+        for (int k = 0; k < chunkDays && inRange(last); ++k) {
+            if (wanted >= 0) {
+                wanted -= active(last);
+                if (wanted <= 0)
+                    break;
+            }
+            if (k + 1 < chunkDays && inRange(last + step))
+                last += step;
+            else
+                break;
+        }
+        Chunk chunk(p, order, qMin(d, last), qMax(d, last));
+        load(db, wxid, p, chunk);
+        for (int x = d;; x += step) {
+            for (int i = 0; i < order.size() && left != 0; ++i) {
+                const int g = order.at(i);
+                if (p.groups.at(g).firstDay > x)
+                    continue;
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                if (!sink(makeRow(p, g, x, chunk.at(i, x))))
+                    return false;
+                if (left > 0)
+                    --left;
+            }
+            if (x == last)
+                break;
+        }
+        d = last + step;
+    }
+    return true;
 }
 
 } // namespace
@@ -127,114 +294,163 @@ const QStringList& DailyReport::orderFields()
     return f;
 }
 
+qint64 DailyReport::count(Storage& db, const Query& q)
+{
+    return totalOf(plan(db, q));
+}
+
+qint64 DailyReport::stream(Storage& db, const Query& q, qint64 offset, qint64 limit,
+                           const std::function<bool(const Row&)>& sink)
+{
+    const Plan p = plan(db, q);
+    const qint64 total = totalOf(p);
+    if (total == 0 || limit == 0 || offset >= total)
+        return total;
+    qint64 skip = qMax<qint64>(0, offset);
+    qint64 left = limit < 0 ? -1 : limit;
+    const QString& field = q.orderField;
+    const bool byDate = field.isEmpty() || field == QLatin1String("stat_date") || field == QLatin1String("date");
+    const bool byName = field == QLatin1String("group_name");
+    const bool byId = field == QLatin1String("group_wxid");
+
+    if (byDate) {
+        streamDays(db, q.wxid, p, groupsByName(p), q.desc, skip, left, sink);
+        return total;
+    }
+
+    if (byName || byId) {
+        // Groups with equal keys form one class whose rows run by day, then id.
+        QVector<int> idx = groupsByName(p);
+        auto key = [&](int g) -> const QString& { return byName ? p.groups.at(g).name : p.groups.at(g).wxid; };
+        std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
+            const int c = QString::compare(key(a), key(b));
+            return q.desc ? c > 0 : c < 0;
+        });
+        QVector<QVector<int>> classes;
+        for (int g : idx) {
+            if (classes.isEmpty() || key(classes.last().first()) != key(g))
+                classes.append(QVector<int>());
+            classes.last().append(g);
+        }
+        for (QVector<int>& c : classes) {
+            std::sort(c.begin(), c.end(), [&](int a, int b) {
+                return QString::compare(p.groups.at(a).wxid, p.groups.at(b).wxid) < 0;
+            });
+        }
+        // Consecutive classes are read together, up to the cell budget.
+        int i = 0;
+        while (i < classes.size() && left != 0) {
+            qint64 rows = 0;
+            for (int g : classes.at(i))
+                rows += p.days - p.groups.at(g).firstDay;
+            if (skip >= rows) {
+                skip -= rows;
+                ++i;
+                continue;
+            }
+            QVector<int> block;
+            int j = i;
+            qint64 cells = 0, covered = -skip;
+            while (j < classes.size() && (block.isEmpty() || cells + qint64(classes.at(j).size()) * p.days <= kCellBudget)
+                   && (left < 0 || covered < left)) {
+                for (int g : classes.at(j)) {
+                    block.append(g);
+                    covered += p.days - p.groups.at(g).firstDay;
+                }
+                cells += qint64(classes.at(j).size()) * p.days;
+                ++j;
+            }
+            if (block.size() == 1 || cells <= kCellBudget) {
+                int minFirst = p.days;
+                for (int g : block)
+                    minFirst = qMin(minFirst, p.groups.at(g).firstDay);
+                Chunk chunk(p, block, minFirst, p.days - 1);
+                load(db, q.wxid, p, chunk);
+                for (int c = i; c < j && left != 0; ++c) {
+                    for (int d = minFirst; d < p.days && left != 0; ++d)
+                        for (int g : classes.at(c)) {
+                            if (p.groups.at(g).firstDay > d || left == 0)
+                                continue;
+                            if (skip > 0) {
+                                --skip;
+                                continue;
+                            }
+                            if (!sink(makeRow(p, g, d, chunk.at(chunk.pos(p.groups.at(g).wxid), d))))
+                                return total;
+                            if (left > 0)
+                                --left;
+                        }
+                }
+            } else {
+                // One class larger than the budget: its rows run like the date order.
+                if (!streamDays(db, q.wxid, p, classes.at(i), false, skip, left, sink))
+                    return total;
+                j = i + 1;
+            }
+            i = j;
+        }
+        return total;
+    }
+
+    // By a figure: every cell is read (a day span at a time) and the best offset+limit kept.
+    struct Cand { int g, d; qint64 key; Figures f; };
+    const qint64 keep = limit < 0 ? total : qMin(total, offset + limit);
+    auto figure = [&](const Figures& f) -> qint64 {
+        if (field == QLatin1String("member_number")) return f.member;
+        if (field == QLatin1String("in_number")) return f.in;
+        if (field == QLatin1String("out_number")) return f.out;
+        if (field == QLatin1String("talk_number")) return f.talk;
+        return f.people;
+    };
+    auto before = [&](const Cand& a, const Cand& b) {
+        if (a.key != b.key)
+            return q.desc ? a.key > b.key : a.key < b.key;
+        if (a.d != b.d)
+            return a.d < b.d;
+        return QString::compare(p.groups.at(a.g).wxid, p.groups.at(b.g).wxid) < 0;
+    };
+    std::vector<Cand> cands;
+    auto trim = [&] {
+        if (qint64(cands.size()) > keep) {
+            std::nth_element(cands.begin(), cands.begin() + keep, cands.end(), before);
+            cands.resize(size_t(keep));
+        }
+    };
+    QVector<int> all(p.groups.size());
+    for (int i = 0; i < all.size(); ++i)
+        all[i] = i;
+    const int chunkDays = int(qMax<qint64>(1, kCellBudget / all.size()));
+    for (int from = 0; from < p.days; from += chunkDays) {
+        const int to = qMin(p.days - 1, from + chunkDays - 1);
+        Chunk chunk(p, all, from, to);
+        load(db, q.wxid, p, chunk);
+        for (int i = 0; i < all.size(); ++i)
+            for (int d = qMax(from, p.groups.at(i).firstDay); d <= to; ++d) {
+                const Figures& f = chunk.at(i, d);
+                cands.push_back({i, d, figure(f), f});
+            }
+        if (qint64(cands.size()) > 2 * keep)
+            trim();
+    }
+    trim();
+    std::sort(cands.begin(), cands.end(), before);
+    for (qint64 i = skip; i < qint64(cands.size()); ++i)
+        if (!sink(makeRow(p, cands.at(size_t(i)).g, cands.at(size_t(i)).d, cands.at(size_t(i)).f)))
+            break;
+    return total;
+}
+
 QVector<DailyReport::Row> DailyReport::build(Storage& db, const QString& wxid, QDate start, QDate end, QDate today,
                                              const QString& nameFilter, const QString& orderField, bool desc,
                                              int offset, int limit, int* total)
 {
-    const QLatin1String fmt(Clock::kDateFormat);
-    if (total)
-        *total = 0;
     QVector<Row> out;
-    if (end > today)
-        end = today;
-    if (end < start)
-        return out;
-    const int days = int(start.daysTo(end)) + 1;
-
-    QVector<Group> groups;
-    for (const QVariantList& g : db.select(QStringLiteral(
-             "SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"
-             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-             " WHERE g.wxid = ? ORDER BY g.seq"), {wxid})) {
-        const QString name = g.at(2).toString();
-        if (!nameFilter.isEmpty() && !name.contains(nameFilter, Qt::CaseInsensitive))
-            continue;
-        const QDate from = QDate::fromString(g.at(1).toString(), fmt);
-        groups.append({g.at(0).toString(), name, from.isValid() && from > start ? int(start.daysTo(from)) : 0});
-    }
-
-    // The rows without figures: (group, day) pairs.
-    struct Cell { int group, day; };
-    QVector<Cell> cells;
-    for (int g = 0; g < groups.size(); ++g)
-        for (int d = groups.at(g).firstDay; d < days; ++d)
-            cells.append({g, d});
-    if (total)
-        *total = cells.size();
-    if (cells.isEmpty())
-        return out;
-
-    Grid grid(groups, start, days);
-    const bool byDate = orderField == QLatin1String("stat_date") || orderField == QLatin1String("date");
-    const bool byName = orderField == QLatin1String("group_name");
-    const bool byId = orderField == QLatin1String("group_wxid");
-    const bool byFigure = !byDate && !byName && !byId;
-    if (byFigure)
-        load(db, wxid, groups, start, 0, days - 1, grid);
-
-    auto figure = [&](const Cell& c) -> qint64 {
-        const Figures& f = grid.at(c.group, c.day);
-        if (orderField == QLatin1String("member_number")) return grid.member(c.group, c.day);
-        if (orderField == QLatin1String("in_number")) return f.in;
-        if (orderField == QLatin1String("out_number")) return f.out;
-        if (orderField == QLatin1String("talk_number")) return f.talk;
-        return f.people;
-    };
-    auto cmp3 = [](auto a, auto b) { return a < b ? -1 : (a > b ? 1 : 0); };
-    std::stable_sort(cells.begin(), cells.end(), [&](const Cell& a, const Cell& b) {
-        const Group& ga = groups.at(a.group);
-        const Group& gb = groups.at(b.group);
-        int c = 0;
-        if (byDate) {
-            c = cmp3(a.day, b.day);
-            if (desc)
-                c = -c;
-            if (c == 0)
-                c = QString::compare(ga.name, gb.name);
-        } else if (byName || byId) {
-            c = byName ? QString::compare(ga.name, gb.name) : QString::compare(ga.wxid, gb.wxid);
-            if (desc)
-                c = -c;
-            if (c == 0)
-                c = cmp3(a.day, b.day);
-        } else {
-            c = cmp3(figure(a), figure(b));
-            if (desc)
-                c = -c;
-            if (c == 0)
-                c = cmp3(a.day, b.day);
-        }
-        if (c == 0)
-            c = QString::compare(ga.wxid, gb.wxid);
-        return c < 0;
-    });
-
-    const int first = qMax(0, offset);
-    const int last = limit < 0 ? cells.size() : qMin(cells.size(), first + limit);
-    if (first >= last)
-        return out;
-    if (!byFigure) {
-        int from = days, to = -1;
-        for (int i = first; i < last; ++i) {
-            from = qMin(from, cells.at(i).day);
-            to = qMax(to, cells.at(i).day);
-        }
-        load(db, wxid, groups, start, from, to, grid);
-    }
-    out.reserve(last - first);
-    for (int i = first; i < last; ++i) {
-        const Cell& c = cells.at(i);
-        const Figures& f = grid.at(c.group, c.day);
-        Row r;
-        r.date = start.addDays(c.day);
-        r.groupWxid = groups.at(c.group).wxid;
-        r.groupName = groups.at(c.group).name;
-        r.memberNumber = grid.member(c.group, c.day);
-        r.inNumber = f.in;
-        r.outNumber = f.out;
-        r.talkNumber = f.talk;
-        r.talkPeopleNumber = f.people;
+    const Query q{wxid, start, end, today, nameFilter, orderField, desc};
+    const qint64 t = stream(db, q, offset, limit, [&](const Row& r) {
         out.append(r);
-    }
+        return true;
+    });
+    if (total)
+        *total = int(qMin<qint64>(t, INT_MAX));
     return out;
 }

@@ -24,12 +24,18 @@ QJsonObject ExportHandler::addTask(ApiContext& ctx)
         throw ApiError::badParam(QStringLiteral("end_date"), QStringLiteral("before start_date"));
     const SortOrder order = SortOrder::parse(ctx.queryText(QStringLiteral("order"), false),
                                              DailyReport::orderFields(), {QStringLiteral("stat_date"), false});
-    const QLatin1String fmt(Clock::kDateFormat);
-    const QJsonObject params{{QStringLiteral("start_date"), s.toString(fmt)},
-                             {QStringLiteral("end_date"), e.toString(fmt)},
+    const QString name = ctx.queryText(QStringLiteral("group_name"), false, ApiContext::kMaxName);
+    // The same rows as /daily over that range, and no more than it can page through.
+    const qint64 rows = DailyReport::count(ctx.db, {ctx.account, s, e, ctx.clock.today(), name, order.field, order.desc});
+    if (rows > DailyReport::kMaxRows)
+        throw ApiError::badParam(QStringLiteral("start_date"),
+                                 QStringLiteral("the range holds %1 rows, more than the %2 an export may hold")
+                                     .arg(rows).arg(DailyReport::kMaxRows));
+    const QJsonObject params{{QStringLiteral("start_date"), Clock::dateText(s)},
+                             {QStringLiteral("end_date"), Clock::dateText(e)},
                              {QStringLiteral("order_field"), order.field},
                              {QStringLiteral("order_desc"), order.desc},
-                             {QStringLiteral("group_name"), ctx.queryText(QStringLiteral("group_name"), false)}};
+                             {QStringLiteral("group_name"), name}};
     const QString taskId = TokenStore::randomHex(16);
     ctx.db.exec(QStringLiteral("INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, claimed_epoch,"
                                " file_key, content, created_epoch, ready_epoch, message)"
@@ -66,10 +72,14 @@ bool ExportHandler::download(ApiContext& ctx, const QString& fileKey, QByteArray
 {
     if (fileKey.isEmpty())
         return false;
-    const Rows rows = ctx.db.select(QStringLiteral("SELECT content, ready_epoch FROM export_jobs"
+    const Rows rows = ctx.db.select(QStringLiteral("SELECT task_id, content, ready_epoch FROM export_jobs"
                                                    " WHERE file_key = ? AND status = 1"), {fileKey});
-    if (rows.isEmpty() || ctx.clock.nowEpoch() - rows.first().at(1).toLongLong() > kLinkSeconds)
+    if (rows.isEmpty() || ctx.clock.nowEpoch() - rows.first().at(2).toLongLong() > kLinkSeconds)
         return false;
-    *csv = rows.first().at(0).toString().toUtf8();
+    // Files of earlier versions sit in the job row.
+    *csv = rows.first().at(1).toString().toUtf8();
+    for (const QVariantList& r : ctx.db.select(QStringLiteral("SELECT data FROM export_chunks WHERE task_id = ?"
+                                                              " ORDER BY seq"), {rows.first().at(0)}))
+        *csv += r.at(0).toString().toUtf8();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "apierror.h"
 #include "clock.h"
 #include "dailyreport.h"
+#include "exporthandler.h"
 #include "router.h"
 #include "storage.h"
 #include "tokenstore.h"
@@ -67,9 +68,11 @@ void ExportRunner::stop()
 
 void ExportRunner::loop()
 {
-    Storage db(m_url, QStringLiteral("statserver-export"));
+    Storage reader(m_url, QStringLiteral("statserver-export-read"));
+    Storage writer(m_url, QStringLiteral("statserver-export-write"));
     try {
-        db.open();
+        reader.open();
+        writer.open();
     } catch (const DbError& e) {
         qCWarning(lcExport) << "cannot open database:" << e.what();
         return;
@@ -84,67 +87,154 @@ void ExportRunner::loop()
             m_wake = false;
         }
         try {
-            runPending(db, m_clock, m_id);
-            db.exec(QStringLiteral("DELETE FROM idempotency WHERE created_epoch < ?"),
-                    {m_clock.nowEpoch() - Router::kIdempotencySeconds});
+            runPending(reader, writer, m_clock, m_id);
+            const qint64 now = m_clock.nowEpoch();
+            writer.beginWrite();
+            writer.exec(QStringLiteral("DELETE FROM idempotency WHERE created_epoch < ?"),
+                        {now - Router::kIdempotencySeconds});
+            writer.exec(QStringLiteral("DELETE FROM export_chunks WHERE task_id IN (SELECT task_id FROM export_jobs"
+                                       " WHERE status = 1 AND ready_epoch < ?)"),
+                        {now - ExportHandler::kLinkSeconds});
+            writer.commit();
         } catch (const DbError& e) {
+            if (writer.inTransaction())
+                writer.rollback();
             qCWarning(lcExport) << "export pass failed:" << e.what();
         }
     }
 }
 
-QByteArray ExportRunner::csvFor(Storage& db, const QString& wxid, const QString& paramsJson, const QDate& today)
+namespace {
+
+void appendCsv(QByteArray& out, const DailyReport::Row& r)
 {
-    const QJsonObject p = QJsonDocument::fromJson(paramsJson.toUtf8()).object();
-    const QLatin1String fmt(Clock::kDateFormat);
-    const auto rows = DailyReport::build(db, wxid, QDate::fromString(p.value(QStringLiteral("start_date")).toString(), fmt),
-                                         QDate::fromString(p.value(QStringLiteral("end_date")).toString(), fmt), today,
-                                         p.value(QStringLiteral("group_name")).toString(),
-                                         p.value(QStringLiteral("order_field")).toString(),
-                                         p.value(QStringLiteral("order_desc")).toBool());
-    QString out = QStringLiteral("group_wxid,date,member_number,in_number,out_number,talk_number,"
-                                 "talk_people_number\n");
-    for (const auto& r : rows) {
-        out += csvField(r.groupWxid) + QLatin1Char(',') + r.date.toString(fmt) + QLatin1Char(',')
-               + QString::number(r.memberNumber) + QLatin1Char(',')
-               + QString::number(r.inNumber) + QLatin1Char(',') + QString::number(r.outNumber) + QLatin1Char(',')
-               + QString::number(r.talkNumber) + QLatin1Char(',') + QString::number(r.talkPeopleNumber)
-               + QLatin1Char('\n');
+    out += csvField(r.groupWxid).toUtf8();
+    out += ',';
+    out += Clock::dateText(r.date).toLatin1();
+    for (qint64 n : {r.memberNumber, r.inNumber, r.outNumber, r.talkNumber, r.talkPeopleNumber}) {
+        out += ',';
+        out += QByteArray::number(n);
     }
-    return out.toUtf8();
+    out += '\n';
 }
 
-int ExportRunner::runPending(Storage& db, const Clock& clock, const QString& runnerId)
+// Runs a few statements in one short write transaction.
+template <typename F>
+void write(Storage& db, F f)
+{
+    db.beginWrite();
+    try {
+        f();
+        db.commit();
+    } catch (...) {
+        if (db.inTransaction())
+            db.rollback();
+        throw;
+    }
+}
+
+// Streams one job's CSV into export_chunks; throws on failure (the reason for the log).
+void runJob(Storage& reader, Storage& writer, const Clock& clock, const QString& taskId, const QString& wxid,
+            const QString& paramsJson)
+{
+    const QJsonObject p = QJsonDocument::fromJson(paramsJson.toUtf8()).object();
+    DailyReport::Query q;
+    q.wxid = wxid;
+    q.start = Clock::parseDate(p.value(QStringLiteral("start_date")).toString());
+    q.end = Clock::parseDate(p.value(QStringLiteral("end_date")).toString());
+    q.today = clock.today();
+    q.nameFilter = p.value(QStringLiteral("group_name")).toString();
+    q.orderField = p.value(QStringLiteral("order_field")).toString();
+    q.desc = p.value(QStringLiteral("order_desc")).toBool();
+
+    write(writer, [&] { writer.exec(QStringLiteral("DELETE FROM export_chunks WHERE task_id = ?"), {taskId}); });
+    // One snapshot for the whole file; the writes go through the other connection.
+    reader.beginRead();
+    const qint64 total = DailyReport::count(reader, q);
+    if (total > DailyReport::kMaxRows)
+        throw std::runtime_error("the range holds more rows than an export may");
+    QByteArray buf = "group_wxid,date,member_number,in_number,out_number,talk_number,talk_people_number\n";
+    qint64 seq = 0, done = 0;
+    auto flush = [&] {
+        const int percent = total > 0 ? int(10 + 89 * done / total) : 99;
+        write(writer, [&] {
+            writer.exec(QStringLiteral("INSERT INTO export_chunks (task_id, seq, data) VALUES (?, ?, ?)"),
+                        {taskId, seq++, QString::fromUtf8(buf)});
+            writer.exec(QStringLiteral("UPDATE export_jobs SET percent = ? WHERE task_id = ?"), {percent, taskId});
+        });
+        buf.clear();
+    };
+    DailyReport::stream(reader, q, 0, -1, [&](const DailyReport::Row& r) {
+        appendCsv(buf, r);
+        ++done;
+        if (buf.size() >= ExportRunner::kChunkBytes)
+            flush();
+        return true;
+    });
+    reader.commit();
+    write(writer, [&] {
+        writer.exec(QStringLiteral("INSERT INTO export_chunks (task_id, seq, data) VALUES (?, ?, ?)"),
+                    {taskId, seq++, QString::fromUtf8(buf)});
+        writer.exec(QStringLiteral("UPDATE export_jobs SET status = 1, percent = 100, file_key = ?, ready_epoch = ?"
+                                   " WHERE task_id = ?"),
+                    {TokenStore::randomHex(24), clock.nowEpoch(), taskId});
+    });
+}
+
+} // namespace
+
+int ExportRunner::runPending(Storage& reader, Storage& writer, const Clock& clock, const QString& runnerId)
 {
     int done = 0;
-    // A job claimed by an instance that stopped before finishing it is taken over after a while.
     const qint64 now = clock.nowEpoch();
     const qint64 stale = now - kClaimSeconds;
-    const Rows waiting = db.select(QStringLiteral("SELECT task_id, wxid, params FROM export_jobs WHERE status = 0"
-                                                  " AND (runner = '' OR claimed_epoch < ?) ORDER BY created_epoch"),
-                                   {stale});
+    // A job whose runner stopped while running it is not run again: it may be what stopped it.
+    for (const QVariantList& job : reader.select(QStringLiteral(
+             "SELECT task_id FROM export_jobs WHERE status = 0 AND runner <> '' AND claimed_epoch < ?"), {stale})) {
+        int n = 0;
+        write(writer, [&] {
+            n = writer.exec(QStringLiteral("UPDATE export_jobs SET status = 2, message = ? WHERE task_id = ?"
+                                           " AND status = 0 AND runner <> '' AND claimed_epoch < ?"),
+                            {QStringLiteral("export interrupted"), job.at(0), stale});
+            writer.exec(QStringLiteral("DELETE FROM export_chunks WHERE task_id = ?"), {job.at(0)});
+        });
+        if (n == 1)
+            qCWarning(lcExport) << "export" << job.at(0).toString()
+                                << "failed: its runner stopped before finishing it; not retried";
+    }
+    const Rows waiting = reader.select(QStringLiteral("SELECT task_id, wxid, params FROM export_jobs WHERE status = 0"
+                                                      " AND runner = '' ORDER BY created_epoch"));
     for (const QVariantList& job : waiting) {
         const QString taskId = job.at(0).toString();
         // Claim: only one instance wins the row.
-        if (db.exec(QStringLiteral("UPDATE export_jobs SET runner = ?, claimed_epoch = ?, percent = 10 WHERE task_id = ?"
-                                   " AND status = 0 AND (runner = '' OR claimed_epoch < ?)"),
-                    {runnerId, now, taskId, stale}) != 1)
+        int claimed = 0;
+        write(writer, [&] {
+            claimed = writer.exec(QStringLiteral("UPDATE export_jobs SET runner = ?, claimed_epoch = ?, percent = 10"
+                                                 " WHERE task_id = ? AND status = 0 AND runner = ''"),
+                                  {runnerId, clock.nowEpoch(), taskId});
+        });
+        if (claimed != 1)
             continue;
+        QString reason;
         try {
-            db.beginRead();
-            const QByteArray csv = csvFor(db, job.at(1).toString(), job.at(2).toString(), clock.today());
-            db.commit();
-            db.exec(QStringLiteral("UPDATE export_jobs SET status = 1, percent = 100, content = ?, file_key = ?,"
-                                   " ready_epoch = ? WHERE task_id = ?"),
-                    {QString::fromUtf8(csv), TokenStore::randomHex(24), clock.nowEpoch(), taskId});
+            runJob(reader, writer, clock, taskId, job.at(1).toString(), job.at(2).toString());
             ++done;
-        } catch (const DbError& e) {
-            if (db.inTransaction())
-                db.rollback();
-            qCWarning(lcExport) << "export" << taskId << "failed:" << e.what();
-            db.exec(QStringLiteral("UPDATE export_jobs SET status = 2, message = ? WHERE task_id = ?"),
-                    {QStringLiteral("export failed"), taskId});
+            continue;
+        } catch (const std::bad_alloc&) {
+            reason = QStringLiteral("out of memory");
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
         }
+        if (reader.inTransaction())
+            reader.rollback();
+        if (writer.inTransaction())
+            writer.rollback();
+        qCWarning(lcExport) << "export" << taskId << "failed:" << reason;
+        write(writer, [&] {
+            writer.exec(QStringLiteral("UPDATE export_jobs SET status = 2, message = ? WHERE task_id = ?"),
+                        {QStringLiteral("export failed"), taskId});
+            writer.exec(QStringLiteral("DELETE FROM export_chunks WHERE task_id = ?"), {taskId});
+        });
     }
     return done;
 }

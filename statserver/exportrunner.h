@@ -12,7 +12,9 @@ class Clock;
 class Storage;
 
 // Background thread that claims waiting export jobs from the database (any instance may run
-// any job), writes their CSV into the job row, and tidies expired idempotency answers.
+// any job), streams their CSV into the database piece by piece, and tidies expired
+// idempotency answers and export files. It reads on one connection inside one read
+// transaction and writes on another, in short write transactions.
 class ExportRunner
 {
 public:
@@ -27,9 +29,11 @@ public:
     void wake();
     void stop();
 
+    // Bytes of CSV written to the store at a time.
+    static constexpr int kChunkBytes = 256 * 1024;
+
     // One pass over the waiting jobs; public so the benchmark and tests can drive it directly.
-    static int runPending(Storage& db, const Clock& clock, const QString& runnerId);
-    static QByteArray csvFor(Storage& db, const QString& wxid, const QString& paramsJson, const QDate& today);
+    static int runPending(Storage& reader, Storage& writer, const Clock& clock, const QString& runnerId);
 
 private:
     void loop();

@@ -41,6 +41,17 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server)
 {
 }
 
+HttpSession::~HttpSession()
+{
+    if (!m_closed)
+        m_server.sessionEnded();
+}
+
+bool HttpSession::idle() const
+{
+    return m_reading && !m_closed && m_buffer.size() == 0 && m_parser && !m_parser->got_some();
+}
+
 void HttpSession::start()
 {
     readNext();
@@ -57,6 +68,7 @@ void HttpSession::readNext()
     m_parser->body_limit(kBodyLimit);
     // Covers the idle wait of a keep-alive connection and the reading of the whole request.
     m_stream.expires_after(m_server.timeout());
+    m_idleSince = std::chrono::steady_clock::now();
     m_reading = true;
     http::async_read(m_stream, m_buffer, *m_parser,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
@@ -178,4 +190,5 @@ void HttpSession::close()
     beast::error_code ignored;
     m_stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     m_stream.socket().close(ignored);
+    m_server.sessionEnded();
 }

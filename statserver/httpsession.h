@@ -20,9 +20,14 @@ public:
     static constexpr std::uint64_t kBodyLimit = 8 * 1024 * 1024;
 
     HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+    ~HttpSession();
     void start();
     // Called on the I/O thread when the server stops: drop the connection unless a request is in flight.
     void closeIfIdle();
+    // Waiting for the next request, with none of it received yet.
+    bool idle() const;
+    std::chrono::steady_clock::time_point idleSince() const { return m_idleSince; }
+    void close();
 
 private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
@@ -33,13 +38,13 @@ private:
     void reply(const ApiResponse& r, bool keepAlive, unsigned version, const std::string& method,
                const std::string& path, std::chrono::steady_clock::time_point started);
     void replyRaw(boost::beast::http::status status, const std::string& body);
-    void close();
 
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
     std::shared_ptr<void> m_response; // keeps the message alive during the write
     HttpServer& m_server;
+    std::chrono::steady_clock::time_point m_idleSince;
     bool m_reading = false;
     bool m_closed = false;
 };

@@ -15,13 +15,22 @@ QJsonObject InviteHandler::setInviteStat(ApiContext& ctx)
     for (const QJsonValue& v : ApiContext::array(body, QStringLiteral("group_wxids"))) {
         if (!v.isString() || v.toString().isEmpty())
             throw ApiError::badParam(QStringLiteral("group_wxids"), QStringLiteral("must hold non-empty texts"));
+        ApiContext::checkText(QStringLiteral("group_wxids"), v.toString(), ApiContext::kMaxId);
         ids << v.toString();
     }
-    for (const QString& g : ids)
-        ctx.db.exec(QStringLiteral("INSERT INTO inv_groups (wxid, group_wxid, seq) VALUES (?, ?,"
-                                   " (SELECT COALESCE(MAX(seq), 0) + 1 FROM inv_groups WHERE wxid = ?))"
-                                   " ON CONFLICT (wxid, group_wxid) DO NOTHING"),
-                    {ctx.account, g, ctx.account});
+    const Rows top = ctx.db.select(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM inv_groups WHERE wxid = ?"),
+                                   {ctx.account});
+    qint64 seq = top.isEmpty() ? 0 : top.first().at(0).toLongLong();
+    QVariantList rows;
+    QSet<QString> seen;
+    for (const QString& g : ids) {
+        if (seen.contains(g))
+            continue;
+        seen.insert(g);
+        rows << ctx.account << g << ++seq;
+    }
+    ctx.db.execValues(QStringLiteral("INSERT INTO inv_groups (wxid, group_wxid, seq)"), 3, rows,
+                      QStringLiteral("ON CONFLICT (wxid, group_wxid) DO NOTHING"));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "exportrunner.h"
 #include "httpserver.h"
+#include "retention.h"
 #include "router.h"
 #include "schema.h"
 #include "settings.h"
@@ -18,6 +19,8 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,8 +60,43 @@ int tokenCommand(const Settings& settings, const Clock& clock)
     return 0;
 }
 
+// forget / purge: one transaction per account, one log line per account.
+int retentionCommand(const Settings& settings)
+{
+    const bool forget = settings.command == QLatin1String("forget");
+    const QDate before = Clock::parseDate(settings.before);
+    if (forget ? settings.arguments.size() != 1 || settings.arguments.first().isEmpty()
+               : !settings.arguments.isEmpty() || !before.isValid())
+        return fail(QStringLiteral("usage: statserver forget <member_wxid> [--account WXID] |"
+                                   " purge --before yyyy-MM-dd [--account WXID]"));
+    Storage db(settings.db, QStringLiteral("statserver-cli"));
+    db.open();
+    Schema::migrate(db);
+    const QStringList lines = forget ? Retention::forget(db, settings.arguments.first(), settings.account)
+                                     : Retention::purge(db, before, settings.account);
+    // The member's id stays out of the log.
+    for (const QString& l : lines)
+        std::fprintf(stderr, "statserver: %s account %s removed or changed\n",
+                     forget ? "forget: member's rows of" : qPrintable(QStringLiteral("purge before %1:").arg(settings.before)),
+                     qPrintable(l));
+    if (lines.isEmpty())
+        std::fprintf(stderr, "statserver: %s: nothing to remove\n", qPrintable(settings.command));
+    return 0;
+}
+
+// Idle keep-alive connections each hold a descriptor; take all the system allows.
+void raiseDescriptorLimit()
+{
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+}
+
 int serve(const Settings& settings, const Clock& clock)
 {
+    raiseDescriptorLimit();
     {
         // Migrate once before any worker connects.
         Storage db(settings.db, QStringLiteral("statserver-migrate"));
@@ -78,7 +116,9 @@ int serve(const Settings& settings, const Clock& clock)
     exports.start();
 
     boost::asio::io_context io(1);
-    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds));
+    const int maxConnections = settings.maxConnections > 0 ? settings.maxConnections
+                                                           : HttpServer::defaultMaxConnections(settings.workers);
+    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds), maxConnections);
     const quint16 port = server.listen(settings.listenHost, settings.listenPort, &error);
     if (port == 0) {
         exports.stop();
@@ -125,6 +165,8 @@ int main(int argc, char* argv[])
             return serve(settings, clock);
         if (settings.command == QLatin1String("token"))
             return tokenCommand(settings, clock);
+        if (settings.command == QLatin1String("forget") || settings.command == QLatin1String("purge"))
+            return retentionCommand(settings);
     } catch (const DbError& e) {
         return fail(QString::fromUtf8(e.what()));
     }

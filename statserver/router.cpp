@@ -41,7 +41,7 @@ Router::Router(const Clock& clock, ApiServices services) : m_clock(clock), m_ser
         {QStringLiteral("/group-stat/memberNumber"), {post, true, &ActivityHandler::memberNumber}},
         {QStringLiteral("/group-stat/invite"), {post, true, &ActivityHandler::invite}},
         {QStringLiteral("/group-stat/out"), {post, true, &ActivityHandler::out}},
-        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk}},
+        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk, &ActivityHandler::prepareTalk}},
         {QStringLiteral("/group-stat/list"), {get, false, &ActivityHandler::list}},
         {QStringLiteral("/group-stat/daily"), {get, false, &ActivityHandler::daily}},
         {QStringLiteral("/group-stat/memberData"), {get, false, &ActivityHandler::memberData}},
@@ -52,7 +52,7 @@ Router::Router(const Clock& clock, ApiServices services) : m_clock(clock), m_ser
         {QStringLiteral("/group-stat/cleanInviteStat"), {post, true, &InviteHandler::cleanInviteStat}},
         {QStringLiteral("/group-stat/cleaninviteLog"), {post, true, &InviteHandler::cleanInviteLog}},
         {QStringLiteral("/group-stat/inviteRank"), {get, false, &InviteHandler::inviteRank}},
-        {QStringLiteral("/sync-data/addTask"), {post, true, &SyncHandler::addTask}},
+        {QStringLiteral("/sync-data/addTask"), {post, true, &SyncHandler::addTask, &SyncHandler::prepare}},
         {QStringLiteral("/config/get"), {get, false, &ConfigHandler::get}},
         {QStringLiteral("/config/set"), {post, true, &ConfigHandler::set}},
         {QStringLiteral("/export/addTask"), {get, true, &ExportHandler::addTask}},
@@ -117,8 +117,19 @@ ApiResponse Router::run(Storage& db, const ApiRequest& req, const Route& route, 
         bodyHash = QString::fromLatin1(h.result().toHex());
     }
 
+    std::shared_ptr<void> prepared;
+    if (route.prepare) {
+        ApiContext ctx(db, m_clock, req, account, m_services);
+        try {
+            prepared = route.prepare(ctx);
+        } catch (const ApiError& e) {
+            return jsonResponse(e.code(), e.message());
+        }
+    }
+
     for (int attempt = 0;; ++attempt) {
         ApiContext ctx(db, m_clock, req, account, m_services);
+        ctx.prepared = prepared;
         try {
             if (!route.writes) {
                 db.beginRead();

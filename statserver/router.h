@@ -34,11 +34,18 @@ public:
 
 private:
     using Handler = std::function<QJsonObject(ApiContext&)>;
+    // Parses and checks a write request completely, outside the write transaction (and the
+    // SQLite write lock); its result reaches the handler as ApiContext::prepared.
+    using Prepare = std::function<std::shared_ptr<void>(ApiContext&)>;
     struct Route
     {
+        Route() = default;
+        Route(QString m, bool w, Handler h, Prepare p = {})
+            : method(std::move(m)), writes(w), handler(std::move(h)), prepare(std::move(p)) {}
         QString method;
         bool writes = false;
         Handler handler;
+        Prepare prepare;
     };
 
     ApiResponse run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const;

@@ -84,6 +84,37 @@ const char* const kV1[] = {
     " num BIGINT NOT NULL, PRIMARY KEY (module, field, day))",
 };
 
+// Version 2: export files are written in pieces as they are produced, so an export never
+// holds its whole file in memory; the daily rows ordered by group read one group's days;
+// all-time joins and leaves are kept per group at ingestion like the talk totals; indexes that
+// no query used go.
+const char* const kV2[] = {
+    "CREATE TABLE export_chunks (task_id TEXT NOT NULL, seq BIGINT NOT NULL, data TEXT NOT NULL,"
+    " PRIMARY KEY (task_id, seq))",
+    "CREATE INDEX talk_daily_group ON talk_daily (wxid, group_wxid, day)",
+    "ALTER TABLE talk_totals ADD COLUMN in_number BIGINT NOT NULL DEFAULT 0",
+    "ALTER TABLE talk_totals ADD COLUMN out_number BIGINT NOT NULL DEFAULT 0",
+    "INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+    " SELECT wxid, group_wxid, 0, 0, COUNT(*), 0 FROM joins WHERE source = 'group' GROUP BY wxid, group_wxid"
+    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET in_number = excluded.in_number",
+    "INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+    " SELECT wxid, group_wxid, 0, 0, 0, COUNT(*) FROM leaves WHERE wxid <> '' GROUP BY wxid, group_wxid"
+    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number",
+    "DROP INDEX talks_member",
+    "DROP INDEX member_counts_group",
+    "DROP INDEX talks_day",
+};
+
+// On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
+// and day span are then sequential and need no second lookup.
+QString tableSql(const char* stmt, bool sqlite)
+{
+    QString sql = QString::fromLatin1(stmt);
+    if (sqlite && sql.startsWith(QLatin1String("CREATE TABLE")) && sql.contains(QLatin1String("PRIMARY KEY")))
+        sql += QLatin1String(" WITHOUT ROWID");
+    return sql;
+}
+
 } // namespace
 
 void Schema::migrate(Storage& db)
@@ -98,15 +129,14 @@ void Schema::migrate(Storage& db)
         const Rows rows = db.select(QStringLiteral("SELECT MAX(version) FROM schema_version"));
         const int current = rows.isEmpty() ? 0 : rows.first().value(0).toInt();
         if (current < 1) {
-            // On SQLite, tables with a key are stored in key order (no rowid): range reads of
-            // one account and day span are then sequential and need no second lookup.
             const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
-            for (const char* stmt : kV1) {
-                QString sql = QString::fromLatin1(stmt);
-                if (sqlite && sql.startsWith(QLatin1String("CREATE TABLE")) && sql.contains(QLatin1String("PRIMARY KEY")))
-                    sql += QLatin1String(" WITHOUT ROWID");
-                db.execRaw(sql);
-            }
+            for (const char* stmt : kV1)
+                db.execRaw(tableSql(stmt, sqlite));
+        }
+        if (current < 2) {
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV2)
+                db.execRaw(tableSql(stmt, sqlite));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

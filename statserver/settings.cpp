@@ -78,6 +78,20 @@ bool Settings::parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("--request-timeout must be positive");
                 return false;
             }
+        } else if (a == QLatin1String("--max-connections")) {
+            if (!value(&v))
+                return false;
+            maxConnections = v.toInt();
+            if (maxConnections < 1) {
+                *error = QStringLiteral("--max-connections must be positive");
+                return false;
+            }
+        } else if (a == QLatin1String("--account")) {
+            if (!value(&account))
+                return false;
+        } else if (a == QLatin1String("--before")) {
+            if (!value(&before))
+                return false;
         } else if (a == QLatin1String("--fake-now")) {
             if (!value(&v))
                 return false;
@@ -103,9 +117,11 @@ QString Settings::usage()
     return QStringLiteral(
         "usage:\n"
         "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N]\n"
-        "                   [--report-key KEY] [--request-timeout SECONDS]\n"
+        "                   [--report-key KEY] [--request-timeout SECONDS] [--max-connections N]\n"
         "  statserver token add <wxid> [--db URL]\n"
         "  statserver token revoke <token> [--db URL]\n"
+        "  statserver forget <member_wxid> [--account WXID] [--db URL]\n"
+        "  statserver purge --before yyyy-MM-dd [--account WXID] [--db URL]\n"
         "URL: sqlite:/path/to/file.db or postgresql://user[:password]@host[:port]/dbname\n"
         "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_TZ\n");
 }

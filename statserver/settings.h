@@ -7,7 +7,7 @@
 class Settings
 {
 public:
-    QString command;          // "serve" or "token"
+    QString command;          // "serve", "token", "forget" or "purge"
     QStringList arguments;    // what follows the command (e.g. "add", "<wxid>")
     QString listenHost = QStringLiteral("127.0.0.1");
     quint16 listenPort = 8650;
@@ -16,6 +16,9 @@ public:
     QString reportKey;        // no built-in value
     int workers = 4;
     int requestTimeoutSeconds = 30;
+    int maxConnections = 0;   // 0: derived from the descriptor limit
+    QString account;          // forget/purge: only this account
+    QString before;           // purge: rows dated before this day go
     qint64 fakeNow = 0;       // test hook only: frozen server clock (seconds since 1970)
 
     // Fills from the environment, then the flags; returns false with a message on bad input.

@@ -257,6 +257,72 @@ int Storage::execValues(const QString& head, int columns, const QVariantList& va
     return affected;
 }
 
+Rows Storage::selectValues(const QString& head, int columns, const QVariantList& values, const QString& tail)
+{
+    Rows rows;
+    forChunks(values.size() / columns, kChunks, [&](int at, int n) {
+        rows += select(head + QStringLiteral(" VALUES ") + valueRows(n, columns) + QLatin1Char(' ') + tail,
+                       values.mid(at * columns, n * columns));
+    });
+    return rows;
+}
+
+namespace {
+
+// A PostgreSQL array literal of the values at column `c` of each row.
+QString arrayLiteral(const QVariantList& values, int columns, int c, bool text)
+{
+    QString out = QStringLiteral("{");
+    for (int i = c; i < values.size(); i += columns) {
+        if (i != c)
+            out += QLatin1Char(',');
+        if (!text) {
+            out += QString::number(values.at(i).toLongLong());
+            continue;
+        }
+        out += QLatin1Char('"');
+        const QString v = values.at(i).toString();
+        for (const QChar ch : v) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+                out += QLatin1Char('\\');
+            out += ch;
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char('}');
+    return out;
+}
+
+} // namespace
+
+Rows Storage::insertBatch(const QString& table, const QStringList& columns, const QStringList& pgTypes,
+                          const QVariantList& values, const QString& tail)
+{
+    const int n = columns.size();
+    if (values.isEmpty())
+        return {};
+    const QString head = QStringLiteral("INSERT INTO %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    const bool returning = tail.contains(QLatin1String("RETURNING"));
+    if (m_dialect == Dialect::Sqlite) {
+        if (returning)
+            return selectValues(head, n, values, tail);
+        execValues(head, n, values, tail);
+        return {};
+    }
+    QStringList params;
+    QVariantList binds;
+    for (int c = 0; c < n; ++c) {
+        const bool text = pgTypes.at(c) == QLatin1String("text");
+        params << QStringLiteral("?::%1[]").arg(pgTypes.at(c));
+        binds << arrayLiteral(values, n, c, text);
+    }
+    const QString sql = head + QStringLiteral(" SELECT * FROM unnest(%1) ").arg(params.join(QStringLiteral(", "))) + tail;
+    if (returning)
+        return select(sql, binds);
+    exec(sql, binds);
+    return {};
+}
+
 void Storage::execRaw(const QString& sql)
 {
     QSqlQuery q(m_db);

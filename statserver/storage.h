@@ -43,6 +43,14 @@ public:
     // per row taken from `values`, run in chunks of a few fixed sizes (so few statements are
     // prepared); returns the rows affected.
     int execValues(const QString& head, int columns, const QVariantList& values, const QString& tail = QString());
+    // The same with a RETURNING tail: the rows returned.
+    Rows selectValues(const QString& head, int columns, const QVariantList& values, const QString& tail);
+    // A batch insert "INSERT INTO table (columns) <rows> tail" with `columns.size()` values per
+    // row: on PostgreSQL one statement whose columns are bound as arrays (unnest; `pgTypes`
+    // names each column's type), on SQLite multi-row VALUES in chunks. Returns what a
+    // RETURNING tail returns.
+    Rows insertBatch(const QString& table, const QStringList& columns, const QStringList& pgTypes,
+                     const QVariantList& values, const QString& tail);
     // Runs a statement text without preparing it (DDL, pragmas).
     void execRaw(const QString& sql);
 

@@ -28,7 +28,7 @@ const qint64 kMaxCount = 100000000;
 
 } // namespace
 
-QJsonObject SyncHandler::addTask(ApiContext& ctx)
+std::shared_ptr<void> SyncHandler::prepare(ApiContext& ctx)
 {
     ctx.checkQueryWxid();
     if (ctx.queryText(QStringLiteral("type"), true) != QLatin1String("group_stat"))
@@ -56,29 +56,38 @@ QJsonObject SyncHandler::addTask(ApiContext& ctx)
                 throw ApiError::badParam(QStringLiteral("data"), QStringLiteral("must hold objects"));
         todo.append({type, group, data});
     }
-    // Each record is checked as it is stored; a refusal rolls the whole request back.
+    // Every record is checked and turned into its statement before the write transaction.
+    auto statements = std::make_shared<QVector<Statement>>();
     for (const Batch& b : qAsConst(todo))
         for (const QJsonValue& r : b.data)
-            store(ctx, b.type, b.group, r.toObject());
+            plan(ctx.account, b.type, b.group, r.toObject(), *statements);
+    return statements;
+}
+
+QJsonObject SyncHandler::addTask(ApiContext& ctx)
+{
+    if (!ctx.prepared)
+        ctx.prepared = prepare(ctx);
+    for (const Statement& st : *std::static_pointer_cast<QVector<Statement>>(ctx.prepared))
+        ctx.db.exec(st.sql, st.binds);
     return {{QStringLiteral("data"), QJsonObject()}};
 }
 
-void SyncHandler::store(ApiContext& ctx, const QString& type, const QString& g, const QJsonObject& o)
+void SyncHandler::plan(const QString& w, const QString& type, const QString& g, const QJsonObject& o,
+                       QVector<Statement>& out)
 {
-    Storage& db = ctx.db;
-    const QString& w = ctx.account;
     const QLatin1String fmt(Clock::kDateFormat);
     if (type == QLatin1String("group_daily")) {
         const QString day = ApiContext::date(o, QStringLiteral("date")).toString(fmt);
         auto n = [&](const char* k) { return ApiContext::integer(o, QLatin1String(k), true, 0, kMaxCount); };
-        db.exec(QStringLiteral(
+        out.append({QStringLiteral(
                     "INSERT INTO h_group_daily (wxid, group_wxid, day, member_number, in_number, out_number,"
                     " talk_number, talk_people_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
                     " ON CONFLICT (wxid, group_wxid, day) DO UPDATE SET member_number = excluded.member_number,"
                     " in_number = excluded.in_number, out_number = excluded.out_number,"
                     " talk_number = excluded.talk_number, talk_people_number = excluded.talk_people_number"),
                 {w, g, day, n("member_number"), n("in_number"), n("out_number"), n("talk_number"),
-                 n("talk_people_number")});
+                 n("talk_people_number")}});
     } else if (type == QLatin1String("member_daily")) {
         const QString m = ApiContext::text(o, QStringLiteral("member_wxid"), true, true);
         const QString in = ApiContext::time(o, QStringLiteral("in_time"), true);
@@ -86,52 +95,52 @@ void SyncHandler::store(ApiContext& ctx, const QString& type, const QString& g, 
         const QString last = ApiContext::time(o, QStringLiteral("last_talk_time"), true);
         const QJsonArray days = o.contains(QStringLiteral("dailys")) ? ApiContext::array(o, QStringLiteral("dailys"))
                                                                      : QJsonArray();
-        db.exec(QStringLiteral(
+        out.append({QStringLiteral(
                     "INSERT INTO h_members (wxid, group_wxid, member_wxid, in_time, first_talk_time, last_talk_time)"
                     " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
                     " in_time = excluded.in_time, first_talk_time = excluded.first_talk_time,"
                     " last_talk_time = excluded.last_talk_time"),
-                {w, g, m, in, first, last});
+                {w, g, m, in, first, last}});
         for (const QJsonValue& dv : days) {
             if (!dv.isObject())
                 throw ApiError::badParam(QStringLiteral("dailys"), QStringLiteral("must hold objects"));
             const QJsonObject d = dv.toObject();
-            db.exec(QStringLiteral("INSERT INTO h_member_daily (wxid, group_wxid, day, member_wxid, talk_number)"
+            out.append({QStringLiteral("INSERT INTO h_member_daily (wxid, group_wxid, day, member_wxid, talk_number)"
                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (wxid, group_wxid, day, member_wxid)"
                                    " DO UPDATE SET talk_number = excluded.talk_number"),
                     {w, g, ApiContext::date(d, QStringLiteral("date")).toString(fmt), m,
-                     ApiContext::integer(d, QStringLiteral("talk_number"), true, 0, kMaxCount)});
+                     ApiContext::integer(d, QStringLiteral("talk_number"), true, 0, kMaxCount)}});
         }
     } else if (type == QLatin1String("out_list")) {
         const QString t = ApiContext::time(o, QStringLiteral("ctime"), false);
-        db.exec(QStringLiteral("INSERT INTO h_leaves (wxid, group_wxid, member_wxid, ctime, day) VALUES (?, ?, ?, ?, ?)"
+        out.append({QStringLiteral("INSERT INTO h_leaves (wxid, group_wxid, member_wxid, ctime, day) VALUES (?, ?, ?, ?, ?)"
                                " ON CONFLICT (wxid, group_wxid, member_wxid, ctime) DO NOTHING"),
-                {w, g, ApiContext::text(o, QStringLiteral("member_wxid"), true, true), t, t.left(10)});
+                {w, g, ApiContext::text(o, QStringLiteral("member_wxid"), true, true), t, t.left(10)}});
     } else if (type == QLatin1String("invite_list")) {
         const QString t = ApiContext::time(o, QStringLiteral("ctime"), false);
-        db.exec(QStringLiteral("INSERT INTO h_joins (wxid, group_wxid, member_wxid, ctime, invite_wxid, day)"
+        out.append({QStringLiteral("INSERT INTO h_joins (wxid, group_wxid, member_wxid, ctime, invite_wxid, day)"
                                " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (wxid, group_wxid, member_wxid, ctime) DO NOTHING"),
                 {w, g, ApiContext::text(o, QStringLiteral("member_wxid"), true, true), t,
-                 ApiContext::text(o, QStringLiteral("invite_wxid"), false, false), t.left(10)});
+                 ApiContext::text(o, QStringLiteral("invite_wxid"), false, false), t.left(10)}});
     } else if (type == QLatin1String("member_list")) {
-        db.exec(QStringLiteral("INSERT INTO h_inv_pairs (wxid, group_wxid, invite_wxid, member_wxid) VALUES (?, ?, ?, ?)"
+        out.append({QStringLiteral("INSERT INTO h_inv_pairs (wxid, group_wxid, invite_wxid, member_wxid) VALUES (?, ?, ?, ?)"
                                " ON CONFLICT (wxid, group_wxid, invite_wxid, member_wxid) DO NOTHING"),
                 {w, g, ApiContext::text(o, QStringLiteral("invite_wxid"), true, true),
-                 ApiContext::text(o, QStringLiteral("member_wxid"), true, true)});
+                 ApiContext::text(o, QStringLiteral("member_wxid"), true, true)}});
     } else if (type == QLatin1String("invite_stat")) {
-        db.exec(QStringLiteral("INSERT INTO h_inv_sums (wxid, group_wxid, invite_wxid, invite_number, invite_people_number)"
+        out.append({QStringLiteral("INSERT INTO h_inv_sums (wxid, group_wxid, invite_wxid, invite_number, invite_people_number)"
                                " VALUES (?, ?, ?, ?, ?) ON CONFLICT (wxid, group_wxid, invite_wxid) DO UPDATE SET"
                                " invite_number = excluded.invite_number,"
                                " invite_people_number = excluded.invite_people_number"),
                 {w, g, ApiContext::text(o, QStringLiteral("member_wxid"), true, true),
                  ApiContext::integer(o, QStringLiteral("invite_number"), true, 0, kMaxCount),
-                 ApiContext::integer(o, QStringLiteral("invite_people_number"), true, 0, kMaxCount)});
+                 ApiContext::integer(o, QStringLiteral("invite_people_number"), true, 0, kMaxCount)}});
     } else { // invite_stat_list
-        db.exec(QStringLiteral("INSERT INTO h_inv_details (wxid, group_wxid, invite_wxid, member_wxid, ctime)"
+        out.append({QStringLiteral("INSERT INTO h_inv_details (wxid, group_wxid, invite_wxid, member_wxid, ctime)"
                                " VALUES (?, ?, ?, ?, ?)"
                                " ON CONFLICT (wxid, group_wxid, invite_wxid, member_wxid, ctime) DO NOTHING"),
                 {w, g, ApiContext::text(o, QStringLiteral("invite_wxid"), true, true),
                  ApiContext::text(o, QStringLiteral("member_wxid"), true, true),
-                 ApiContext::time(o, QStringLiteral("ctime"), false)});
+                 ApiContext::time(o, QStringLiteral("ctime"), false)}});
     }
 }

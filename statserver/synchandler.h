@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QVariantList>
+#include <QVector>
+
+#include <memory>
 
 class ApiContext;
 
@@ -9,8 +13,16 @@ class ApiContext;
 class SyncHandler
 {
 public:
+    // Checks the whole upload and turns it into statements, before the write transaction.
+    static std::shared_ptr<void> prepare(ApiContext& ctx);
     static QJsonObject addTask(ApiContext& ctx);
 
 private:
-    static void store(ApiContext& ctx, const QString& type, const QString& group, const QJsonObject& rec);
+    struct Statement
+    {
+        QString sql;
+        QVariantList binds;
+    };
+    static void plan(const QString& wxid, const QString& type, const QString& group, const QJsonObject& rec,
+                     QVector<Statement>& out);
 };

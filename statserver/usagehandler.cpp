@@ -20,7 +20,7 @@ QJsonObject UsageHandler::report(ApiContext& ctx)
         if (mod.isDouble() && mod.toDouble() == double(qint64(mod.toDouble())))
             module = QString::number(qint64(mod.toDouble()));
         else if (mod.isString() && !mod.toString().isEmpty())
-            module = mod.toString();
+            module = ApiContext::text(o, QStringLiteral("module"), true, true);
         else
             throw ApiError::badParam(QStringLiteral("module"), QStringLiteral("must be a number or text"));
         const QString field = ApiContext::text(o, QStringLiteral("field"), true, true);

@@ -143,9 +143,16 @@ bool StatServerFixture::start(QString* error)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"));
-    m_process->start(program(), QStringList{QStringLiteral("serve"), QStringLiteral("--listen"),
-                                            QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_dbUrl}
-                                    + m_extraArgs);
+    const QStringList args = QStringList{QStringLiteral("serve"), QStringLiteral("--listen"),
+                                         QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_dbUrl}
+                             + m_extraArgs;
+    if (m_fdLimit > 0)
+        // exec keeps the process id, so the CPU time read later is the server's own.
+        m_process->start(QStringLiteral("/bin/sh"),
+                         QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -n %1 && exec \"$0\" \"$@\"").arg(m_fdLimit),
+                                     program()} + args);
+    else
+        m_process->start(program(), args);
     if (!m_process->waitForStarted(kStartMs)) {
         *error = QStringLiteral("cannot start %1").arg(program());
         return false;
@@ -165,6 +172,22 @@ bool StatServerFixture::start(QString* error)
     }
     m_baseUrl = QStringLiteral("http://") + line.mid(prefix.size());
     return true;
+}
+
+qint64 StatServerFixture::cpuTicks() const
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return -1;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(m_process->processId()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name, which ends with the last ')': utime and stime are the
+    // 12th and 13th of them.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields.at(11).toLongLong() + fields.at(12).toLongLong();
 }
 
 int StatServerFixture::stop()

@@ -48,7 +48,11 @@ public:
     StatServerFixture(const StatServerFixture&) = delete;
     StatServerFixture& operator=(const StatServerFixture&) = delete;
 
+    // Runs the server with this soft and hard limit on open descriptors (before start).
+    void setDescriptorLimit(int n) { m_fdLimit = n; }
     bool start(QString* error);
+    // CPU time the server process has used so far (user + system), in clock ticks; -1 if unknown.
+    qint64 cpuTicks() const;
     // Sends SIGTERM and waits; returns the exit code (-1 when it did not end cleanly).
     int stop();
 
@@ -68,4 +72,5 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_baseUrl;
     QHash<QString, QString> m_tokens;
+    int m_fdLimit = 0;
 };

@@ -6,7 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -23,6 +26,13 @@ public:
         return {QStringLiteral("--tz"), QStringLiteral("UTC"), QStringLiteral("--fake-now"), QString::number(kNow)};
     }
     static QStringList names() { return {QStringLiteral("sqlite"), QStringLiteral("postgresql")}; }
+    // The global data of a test file: every test function runs once per backend.
+    static void addColumn()
+    {
+        QTest::addColumn<QString>("backend");
+        for (const QString& b : names())
+            QTest::newRow(qPrintable(b)) << b;
+    }
 
     // Starts what is installed; PostgreSQL is optional and reported by skipReason().
     void start()
@@ -53,6 +63,13 @@ public:
     StatServerFixture* server(const QString& backend) const { return m_servers.value(backend); }
     QString skipReason() const { return m_pgSkip; }
     PostgresCluster* cluster() const { return m_cluster.get(); }
+    // A store of its own for a server that a test starts itself: empty for a new SQLite file.
+    QString freshUrl(const QString& backend, QString* error) const
+    {
+        if (backend != QLatin1String("postgresql"))
+            return QString();
+        return m_cluster ? m_cluster->createDatabase(error) : QString();
+    }
 
     // A fresh account name for one row.
     static QString account(const QString& backend)
@@ -67,6 +84,57 @@ private:
     std::unique_ptr<PostgresCluster> m_cluster;
     QMap<QString, StatServerFixture*> m_servers;
     QString m_pgSkip;
+};
+
+// A direct look into a server's store, for what no endpoint shows. Test values only.
+class StorePeek
+{
+public:
+    explicit StorePeek(const QString& url)
+    {
+        if (url.startsWith(QLatin1String("sqlite:"))) {
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+            m_db.setDatabaseName(url.mid(7));
+        } else {
+            const QUrl u(url);
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name());
+            m_db.setHostName(u.host());
+            m_db.setPort(u.port());
+            m_db.setUserName(u.userName());
+            m_db.setDatabaseName(u.path().mid(1));
+        }
+        m_db.open();
+    }
+    ~StorePeek()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool exec(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        return q.exec(sql);
+    }
+    QList<QVariantList> select(const QString& sql)
+    {
+        QList<QVariantList> rows;
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            return rows;
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < 8; ++i)
+                if (q.value(i).isValid())
+                    r << q.value(i);
+            rows << r;
+        }
+        return rows;
+    }
+
+private:
+    static QString name() { return QStringLiteral("peek"); }
+    QSqlDatabase m_db;
 };
 
 #define BACKEND_SERVER(backends, backend)                                                 \

@@ -3,6 +3,7 @@
 
 #include "backends.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
@@ -12,21 +13,24 @@ class TestStatServerApi : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { Backends::addColumn(); }
     void initTestCase() { m_backends.start(); }
 
     void effects_data();
     void effects();
     void historyTwice_data();
     void historyTwice();
-    void exportRuns_data();
     void exportRuns();
-    void settings_data();
+    void exportLarge_data();
+    void exportLarge();
+    void exportInterrupted();
     void settings();
-    void usageCounters_data();
+    void retention_data();
+    void retention();
     void usageCounters();
 
 private:
-    void addBackendRow(const char* name, const QString& steps, const QString& query, const QString& expected);
+    void addRow(const char* name, const QString& steps, const QString& query, const QString& expected);
     Backends m_backends;
 };
 
@@ -60,47 +64,57 @@ QString steps(const QStringList& s)
     return QLatin1Char('[') + s.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// Asks for an export's state until it ends (bounded by count, no sleeping).
+QJsonObject exportState(StatClient& client, const QString& task)
+{
+    QJsonObject state;
+    for (int i = 0; i < 100000; ++i) {
+        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
+        if (state.value(QStringLiteral("errcode")).toInt() != 0 || state.value(QStringLiteral("status")).toInt() != 0)
+            break;
+    }
+    return state;
+}
+
 } // namespace
 
-void TestStatServerApi::addBackendRow(const char* name, const QString& s, const QString& query, const QString& expected)
+void TestStatServerApi::addRow(const char* name, const QString& s, const QString& query, const QString& expected)
 {
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << s << query << expected;
+    QTest::newRow(name) << s << query << expected;
 }
 
 void TestStatServerApi::effects_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("query");    // GET path and query, $W = the row's account
     QTest::addColumn<QString>("expected"); // the answer, matched key by key
 
     const QString d = Backends::today();
-    addBackendRow("groups in the order added, re-adding keeps them",
+    addRow("groups in the order added, re-adding keeps them",
                   steps({monitor(R"("g2","g1")"), monitor(R"("g1","g3")")}),
                   "/group-stat/groups?wxid=$W",
                   R"({"data":[{"group_wxid":"g2","start_date":"2026-06-15"},{"group_wxid":"g1"},{"group_wxid":"g3"}]})");
-    addBackendRow("member count: the last report of a day wins",
+    addRow("member count: the last report of a day wins",
                   steps({monitor(R"("g1")"),
                          R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])",
                          R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"B","member_number":12}]}])"}),
                   "/group-stat/list?wxid=$W&type=all",
                   R"({"data":[{"group_wxid":"g1","group_name":"B","member_number":"12"}]})");
-    addBackendRow("talks add up per member and day; speakers are distinct",
+    addRow("talks add up per member and day; speakers are distinct",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", d, 4, "07:00:00", "08:30:00"), talk("g1", "m2", d, 5, "10:00:00", "10:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=date&start_date=2026-06-15&end_date=2026-06-15",
                   R"({"data":[{"talk_number":"12","talk_people_number":"2","in_number":"0","out_number":"0"}]})");
-    addBackendRow("all time adds every day",
+    addRow("all time adds every day",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"talk_number":"5","talk_people_number":"1"}]})");
-    addBackendRow("type=date without dates is today",
+    addRow("type=date without dates is today",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00")}),
                   "/group-stat/list?wxid=$W&type=date", R"({"data":[{"talk_number":"3"}]})");
-    addBackendRow("member data: messages, active days, earliest and latest times",
+    addRow("member data: messages, active days, earliest and latest times",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          talk("g1", "m1", d, 1, "07:00:00", "21:15:00"),
                          talk("g1", "m1", "2026-06-14", 2, "10:00:00", "11:00:00"),
@@ -108,40 +122,55 @@ void TestStatServerApi::effects_data()
                   "/group-stat/memberData?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m1","talk_number":"6","active_day_number":"2","last_talk_time":"2026-06-15 21:15:00","in_time":""},)"
                   R"({"member_wxid":"m2","talk_number":"0","active_day_number":"0","in_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("joins: only source group counts for activity",
+    addRow("joins: only source group counts for activity",
                   steps({monitor(R"("g1")"), join("g1", "m2", "m1", "group"), join("g1", "m3", "", "group"),
                          join("g1", "m4", "m1", "invite")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"in_number":"2"}]})");
-    addBackendRow("join list",
+    addRow("join list",
                   steps({monitor(R"("g1")"), join("g1", "m2", "m1", "group")}),
                   "/group-stat/inviteList?wxid=$W&group_wxid=g1&type=date&start_date=2026-06-15&end_date=2026-06-15",
                   R"({"data":[{"member_wxid":"m2","invite_wxid":"m1","in_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("leaves: count and list",
+    addRow("leaves: count and list",
                   steps({monitor(R"("g1")"),
                          R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m5","member_name":"Ann, \"A\""}])"}),
                   "/group-stat/outList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m5","member_name":"Ann, \"A\"","out_time":"2026-06-15 12:00:00"}]})");
-    addBackendRow("daily rows start at the group's start date, with zeros",
+    addRow("daily rows start at the group's start date, with zeros",
                   steps({monitor(R"("g1","g2")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-30&order=stat_date-asc&page=1&pagesize=40",
                   R"({"data":[{"date":"2026-06-15","group_wxid":"g1","talk_number":"3","talk_people_number":"1"},)"
                   R"({"date":"2026-06-15","group_wxid":"g2","talk_number":"0"}],"pager":{"page":1,"numPages":1}})");
-    addBackendRow("daily pages",
+    addRow("daily pages",
                   steps({monitor(R"("g1","g2","g3")")}),
                   "/group-stat/daily?wxid=$W&order=group_name-desc&page=2&pagesize=2",
                   R"({"data":[{"date":"2026-06-15"}],"pager":{"page":2,"numPages":2}})");
-    addBackendRow("data of an unmonitored group is kept out of answers",
+    addRow("ids and names at their length limit are kept",
+           steps({monitor(QStringLiteral("\"%1\"").arg(QString(128, QLatin1Char('g')))),
+                  QStringLiteral(R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"%1","group_name":"%2","member_number":4}]}])")
+                      .arg(QString(128, QLatin1Char('g')), QString(256, QChar(0x7fa4))),
+                  talk(QString(128, QLatin1Char('g')), QString(127, QLatin1Char('m')) + QChar(0x00e9), d, 2, "08:00:00", "09:00:00")}),
+           "/group-stat/list?wxid=$W&type=all",
+           QStringLiteral(R"({"data":[{"group_wxid":"%1","group_name":"%2","member_number":"4","talk_number":"2","talk_people_number":"1"}]})")
+               .arg(QString(128, QLatin1Char('g')), QString(256, QChar(0x7fa4))));
+    addRow("ids with quotes, backslashes, braces, commas and the word NULL are kept as sent",
+           steps({monitor(R"("g\\1,{x}")"),
+                  talk(R"(g\\1,{x})", R"(m\"q\\,{})", d, 2, "08:00:00", "09:00:00"),
+                  talk(R"(g\\1,{x})", "NULL", d, 3, "08:00:00", "09:00:00"),
+                  talk(R"(g\\1,{x})", "", d, 1, "08:00:00", "09:00:00").replace(R"("member_wxid":"")", R"("member_wxid":" ")")}),
+           QStringLiteral("/group-stat/memberData?wxid=$W&type=all&order=member_wxid-asc&group_wxid=") + QString::fromUtf8(QUrl::toPercentEncoding(R"(g\1,{x})")),
+           R"({"data":[{"member_wxid":" ","talk_number":"1"},{"member_wxid":"NULL","talk_number":"3"},{"member_wxid":"m\"q\\,{}","talk_number":"2"}]})");
+    addRow("data of an unmonitored group is kept out of answers",
                   steps({monitor(R"("g1")"), talk("g9", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
-    addBackendRow("deleting a group deletes its activity data",
+    addRow("deleting a group deletes its activity data",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
                          R"(["POST","/group-stat/deleteGroupStat",{"wxid":"$W","group_wxid":"g1"}])", monitor(R"("g1")")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
-    addBackendRow("list order by a figure",
+    addRow("list order by a figure",
                   steps({monitor(R"("g1","g2")"), talk("g2", "m1", d, 3, "08:00:00", "09:00:00")}),
                   "/group-stat/list?wxid=$W&type=all&order=talk_number-desc",
                   R"({"data":[{"group_wxid":"g2"},{"group_wxid":"g1"}]})");
-    addBackendRow("invitation rank: repeats count, invitees distinct",
+    addRow("invitation rank: repeats count, invitees distinct",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"), join("g1", "m2", "m1", "invite"), join("g1", "m3", "m1", "invite"),
                          join("g1", "m4", "m9", "invite")}),
@@ -149,21 +178,21 @@ void TestStatServerApi::effects_data()
                   R"({"data":[{"group_wxid":"g1","member_wxid":"m1","invite_number":"3","invite_people_number":"2",)"
                   R"("invite_list":[{"member_wxid":"m2","in_time":"2026-06-15 12:00:00"},{"member_wxid":"m3"}]},)"
                   R"({"member_wxid":"m9","invite_number":"1"}]})");
-    addBackendRow("invitation rank of one group needs no monitoring",
+    addRow("invitation rank of one group needs no monitoring",
                   steps({join("g5", "m2", "m1", "invite")}),
                   "/group-stat/inviteRank?wxid=$W&group_wxid=g5", R"({"data":[{"member_wxid":"m1","invite_number":"1"}]})");
-    addBackendRow("cleaning one group's invitations keeps monitoring",
+    addRow("cleaning one group's invitations keeps monitoring",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/cleaninviteLog",{"wxid":"$W","group_wxid":"g1"}])",
                          join("g1", "m3", "m7", "invite")}),
                   "/group-stat/inviteRank?wxid=$W", R"({"data":[{"member_wxid":"m7","invite_number":"1"}]})");
-    addBackendRow("cleaning all invitations",
+    addRow("cleaning all invitations",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1","g2"]}])",
                          join("g1", "m2", "m1", "invite"), join("g2", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/cleanInviteStat",{"wxid":"$W"}])"}),
                   "/group-stat/inviteRank?wxid=$W", R"({"data":[]})");
-    addBackendRow("deleting an invitation group",
+    addRow("deleting an invitation group",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
                          join("g1", "m2", "m1", "invite"),
                          R"(["POST","/group-stat/deleteInviteStat",{"wxid":"$W","group_wxid":"g1"}])"}),
@@ -172,7 +201,7 @@ void TestStatServerApi::effects_data()
 
 void TestStatServerApi::effects()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, steps);
     QFETCH(QString, query);
     QFETCH(QString, expected);
@@ -191,7 +220,6 @@ void TestStatServerApi::effects()
 
 void TestStatServerApi::historyTwice_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("expected");
@@ -199,26 +227,26 @@ void TestStatServerApi::historyTwice_data()
     const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
     const QString mon = monitor(R"("g1")");
     const QString live = talk("g1", "m1", Backends::today(), 4, "08:00:00", "09:00:00");
-    addBackendRow("group_daily adds to live figures",
+    addRow("group_daily adds to live figures",
                   steps({mon, live, up.arg("group", "group_daily",
                                            R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"}])")}),
                   "/group-stat/list?wxid=$W&type=all",
                   R"({"data":[{"in_number":"3","out_number":"1","talk_number":"24","talk_people_number":"5"}]})");
-    addBackendRow("member_daily adds to member data",
+    addRow("member_daily adds to member data",
                   steps({mon, live, up.arg("group", "member_daily",
                                            R"([{"member_wxid":"m1","in_time":"2026-05-01 10:00:00","first_talk_time":"2026-06-01 08:00:00",)"
                                            R"("last_talk_time":"2026-06-02 08:00:00","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-02","talk_number":"3"}]}])")}),
                   "/group-stat/memberData?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m1","talk_number":"9","active_day_number":"3","in_time":"2026-05-01 10:00:00"}]})");
-    addBackendRow("out_list is unique per member and time",
+    addRow("out_list is unique per member and time",
                   steps({mon, up.arg("group", "out_list", R"([{"member_wxid":"m5","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m5","ctime":"2026-06-01 10:00:00"}])")}),
                   "/group-stat/outList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m5","out_time":"2026-06-01 10:00:00"}]})");
-    addBackendRow("invite_list joins, inviter may be empty",
+    addRow("invite_list joins, inviter may be empty",
                   steps({mon, up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"","ctime":"2026-06-02 10:00:00"}])")}),
                   "/group-stat/inviteList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m6","invite_wxid":"","in_time":"2026-06-02 10:00:00"}]})");
-    addBackendRow("invitation history: pairs, sums and details",
+    addRow("invitation history: pairs, sums and details",
                   steps({up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m2"},{"invite_wxid":"m1","member_wxid":"m3"}])"),
                          up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":4,"invite_people_number":2}])"),
                          up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m2","ctime":"2026-06-03 10:00:00"}])"),
@@ -229,7 +257,7 @@ void TestStatServerApi::historyTwice_data()
 
 void TestStatServerApi::historyTwice()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, steps);
     QFETCH(QString, query);
     QFETCH(QString, expected);
@@ -254,16 +282,9 @@ void TestStatServerApi::historyTwice()
              qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
 }
 
-void TestStatServerApi::exportRuns_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerApi::exportRuns()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -278,13 +299,8 @@ void TestStatServerApi::exportRuns()
     const QString task = added.json().value(QStringLiteral("task_id")).toString();
     QVERIFY(!task.isEmpty());
 
-    // The runner is woken by the new task; ask until it reports the end (bounded, no sleeping).
-    QJsonObject state;
-    for (int i = 0; i < 5000; ++i) {
-        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
-        if (state.value(QStringLiteral("status")).toInt() != 0)
-            break;
-    }
+    // The runner is woken by the new task; ask until it reports the end.
+    const QJsonObject state = exportState(client, task);
     QCOMPARE(state.value(QStringLiteral("errcode")).toInt(), 0);
     QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
     QCOMPARE(state.value(QStringLiteral("percent")).toInt(), 100);
@@ -307,16 +323,190 @@ void TestStatServerApi::exportRuns()
                            + QStringLiteral("/export/files/guess.csv")).status, 404);
 }
 
-void TestStatServerApi::settings_data()
+void TestStatServerApi::exportLarge_data()
 {
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("exports");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("firstRow"); // the CSV's first data row
+    // An account monitoring 20,000 groups exports from 2000 on: the rows are those of /daily.
+    QTest::newRow("20000 groups since 2000, by date") << 20000 << 1 << "stat_date-asc" << "g00000,2026-06-15,0,0,0,0,0";
+    QTest::newRow("20000 unnamed groups since 2000, by name") << 20000 << 1 << "group_name-desc" << "g00000,2026-06-15,0,0,0,0,0";
+    QTest::newRow("20000 groups since 2000, by a figure") << 20000 << 1 << "talk_number-desc" << "g00007,2026-06-15,0,0,0,5,1";
+    QTest::newRow("twenty at once") << 2000 << 20 << "stat_date-asc" << "g00000,2026-06-15,0,0,0,0,0";
+}
+
+void TestStatServerApi::exportLarge()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(int, groups);
+    QFETCH(int, exports);
+    QFETCH(QString, order);
+    QFETCH(QString, firstRow);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    QJsonArray ids;
+    for (int g = 0; g < groups; ++g)
+        ids.append(QStringLiteral("g%1").arg(g, 5, 10, QLatin1Char('0')));
+    QCOMPARE(client.post(QStringLiteral("/group-stat/setGroupStat"),
+                         QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxids"), ids}}).errcode(), 0);
+    runSteps(client, steps({talk("g00007", "m1", Backends::today(), 5, "08:00:00", "09:00:00")}), w);
+    const QString add = QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1&start_date=2000-01-01"
+                                       "&end_date=%2&order=%3").arg(w, Backends::today(), order);
+    QList<StatClient::Call> calls;
+    for (int i = 0; i < exports; ++i)
+        calls.append({"GET", add, {}, {}});
+    QStringList tasks;
+    for (const StatClient::Reply& r : client.sendAll(calls)) {
+        QCOMPARE(r.errcode(), 0);
+        tasks << r.json().value(QStringLiteral("task_id")).toString();
+    }
+    // Other requests, writes among them, are answered while the exports run.
+    QList<StatClient::Call> writes;
+    for (int i = 0; i < 40; ++i)
+        writes.append({"POST", QStringLiteral("/group-stat/talk"),
+                       StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w},
+                                                       {QStringLiteral("data"), QJsonArray{QJsonObject{
+                                                            {QStringLiteral("date"), QStringLiteral("2026-06-14")},
+                                                            {QStringLiteral("group_wxid"), QStringLiteral("g00009")},
+                                                            {QStringLiteral("member_wxid"), QStringLiteral("m%1").arg(i)},
+                                                            {QStringLiteral("talk_number"), 1},
+                                                            {QStringLiteral("first_talk_time"), QString()},
+                                                            {QStringLiteral("last_talk_time"), QString()}}}}}),
+                       {}});
+    for (const StatClient::Reply& r : client.sendAll(writes))
+        QCOMPARE(r.errcode(), 0);
+    const StatClient::Reply page = client.get(QStringLiteral("/group-stat/daily?wxid=%1&start_date=2000-01-01&end_date=%2"
+                                                             "&page=2&pagesize=1000").arg(w, Backends::today()));
+    QCOMPARE(page.errcode(), 0);
+    QCOMPARE(page.json().value(QStringLiteral("data")).toArray().size(), qMin(1000, groups - 1000));
+    QCOMPARE(page.json().value(QStringLiteral("pager")).toObject().value(QStringLiteral("total")).toInt(), groups);
+
+    StatClient anonymous(QStringLiteral("http:"), QString());
+    for (const QString& task : tasks) {
+        const QJsonObject state = exportState(client, task);
+        QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
+        const StatClient::Reply file = anonymous.get(state.value(QStringLiteral("file_path")).toString());
+        QCOMPARE(file.status, 200);
+        const QList<QByteArray> lines = file.body.split('\n');
+        QCOMPARE(lines.size(), groups + 2); // header, rows, and the empty text after the last line end
+        QCOMPARE(QString::fromUtf8(lines.at(1)), firstRow);
+    }
+}
+
+void TestStatServerApi::exportInterrupted()
+{
+    QFETCH_GLOBAL(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, steps({monitor(R"("g1")")}), w);
+    // A job claimed long ago by an instance that went away (it may have been what stopped it).
+    {
+        StorePeek store(server->dbUrl());
+        QVERIFY(store.exec(QStringLiteral(
+            "INSERT INTO export_jobs (task_id, wxid, params, status, percent, runner, claimed_epoch, file_key, content,"
+            " created_epoch, ready_epoch, message) VALUES ('stuck%1', '%1', '{\"start_date\":\"2026-06-01\","
+            "\"end_date\":\"2026-06-15\",\"order_field\":\"stat_date\",\"order_desc\":false,\"group_name\":\"\"}',"
+            " 0, 10, 'gone', %2, '', '', %2, 0, '')").arg(w).arg(Backends::kNow - 3600)));
+    }
+    // A new job wakes the runner.
+    QCOMPARE(client.get(QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1&start_date=2026-06-01"
+                                       "&end_date=2026-06-15").arg(w)).errcode(), 0);
+    const QJsonObject state = exportState(client, QStringLiteral("stuck") + w);
+    QCOMPARE(state.value(QStringLiteral("status")).toInt(), 2);
+    QVERIFY2(server->log().contains(QStringLiteral("stuck") + w), qPrintable(server->log().right(2000)));
+}
+
+void TestStatServerApi::retention_data()
+{
+    QTest::addColumn<QString>("sent");    // what one account sends
+    QTest::addColumn<QString>("kept");    // what another account sends: the first one's rows that remain
+    QTest::addColumn<QStringList>("command");
+
+    const QString d = Backends::today();
+    const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
+    const QString inv = QStringLiteral(R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])");
+    const QString outM1 = QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m1","member_name":"x"}])");
+    const QString outM2 = QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g2","member_wxid":"m2","member_name":"y"}])");
+    const QString common = monitor(R"("g1","g2")") + QLatin1Char(',') + inv;
+    QTest::newRow("forget a member everywhere")
+        << steps({common, talk("g1", "m1", d, 3, "08:00:00", "09:00:00"), talk("g1", "m2", d, 2, "08:00:00", "10:00:00"),
+                  talk("g2", "m1", "2026-06-14", 4, "08:00:00", "09:00:00"), talk("g2", "m2", "2026-06-14", 1, "07:00:00", "07:00:00"),
+                  join("g1", "m1", "m2", "group"), join("g1", "m3", "m1", "group"), join("g1", "m4", "m1", "invite"),
+                  join("g1", "m5", "m2", "invite"), outM1, outM2,
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m1","in_time":"2026-05-01 10:00:00","first_talk_time":"2026-06-01 08:00:00","last_talk_time":"2026-06-02 08:00:00","dailys":[{"date":"2026-06-01","talk_number":"2"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m1","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m2","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"m1","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m7"},{"invite_wxid":"m2","member_wxid":"m1"}])"),
+                  up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":4,"invite_people_number":2}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m8","ctime":"2026-06-03 10:00:00"}])")})
+        << steps({common, talk("g1", "m2", d, 2, "08:00:00", "10:00:00"), talk("g2", "m2", "2026-06-14", 1, "07:00:00", "07:00:00"),
+                  join("g1", "m3", "", "group"), join("g1", "m5", "m2", "invite"), outM2,
+                  up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-02 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"","ctime":"2026-06-02 10:00:00"}])")})
+        << QStringList{QStringLiteral("forget"), QStringLiteral("m1")};
+    QTest::newRow("purge before a day")
+        << steps({common, talk("g1", "m1", "2026-06-10", 3, "08:00:00", "09:00:00"), talk("g1", "m2", "2026-06-13", 2, "08:00:00", "10:00:00"),
+                  talk("g1", "m2", "2026-06-14", 5, "08:00:00", "10:00:00"), talk("g2", "m1", d, 4, "08:00:00", "09:00:00"),
+                  join("g1", "m3", "m1", "group"), outM2,
+                  up.arg("group", "group_daily", R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"},{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m1","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
+                  up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"m1","ctime":"2026-06-13 23:59:59"}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m8","ctime":"2026-06-03 10:00:00"},{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
+        << steps({common, talk("g1", "m2", "2026-06-14", 5, "08:00:00", "10:00:00"), talk("g2", "m1", d, 4, "08:00:00", "09:00:00"),
+                  join("g1", "m3", "m1", "group"), outM2,
+                  up.arg("group", "group_daily", R"([{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
+                  up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
+        << QStringList{QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2026-06-14")};
+}
+
+// After forget or purge an account answers as if the removed rows had never been sent.
+void TestStatServerApi::retention()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, sent);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, command);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend), other = w + QStringLiteral("_kept");
+    StatClient client(server->baseUrl(), server->token(w));
+    StatClient reference(server->baseUrl(), server->token(other));
+    runSteps(client, sent, w);
+    runSteps(reference, kept, other);
+    if (QTest::currentTestFailed())
+        return;
+    QProcess p;
+    p.start(StatServerFixture::program(),
+            command + QStringList{QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == 0, qPrintable(log));
+    QVERIFY2(log.contains(w), qPrintable(log));
+    QVERIFY2(!log.contains(QStringLiteral("m1")), qPrintable(log));
+    for (const QString& q : {QStringLiteral("/group-stat/list?wxid=$W&type=all"),
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-06-01&end_date=2026-06-15"),
+                             QStringLiteral("/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-15&pagesize=100"),
+                             QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g2&type=all"),
+                             QStringLiteral("/group-stat/inviteList?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/outList?wxid=$W&group_wxid=g1&type=all"),
+                             QStringLiteral("/group-stat/outList?wxid=$W&group_wxid=g2&type=all"),
+                             QStringLiteral("/group-stat/inviteRank?wxid=$W")}) {
+        const QByteArray got = client.get(QString(q).replace(QLatin1String("$W"), w)).body;
+        const QByteArray want = reference.get(QString(q).replace(QLatin1String("$W"), other)).body;
+        QVERIFY2(got == want, qPrintable(q + QStringLiteral("\n got  ") + QString::fromUtf8(got)
+                                         + QStringLiteral("\n want ") + QString::fromUtf8(want)));
+    }
 }
 
 void TestStatServerApi::settings()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -335,16 +525,9 @@ void TestStatServerApi::settings()
              QJsonObject());
 }
 
-void TestStatServerApi::usageCounters_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerApi::usageCounters()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -354,33 +537,12 @@ void TestStatServerApi::usageCounters()
     QCOMPARE(client.post(QStringLiteral("/stat/report"), report).errcode(), 0);
 
     // No endpoint reads the counters back; look into the store.
-    const QString url = server->dbUrl();
-    {
-        QSqlDatabase db;
-        if (url.startsWith(QLatin1String("sqlite:"))) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-            db.setDatabaseName(url.mid(7));
-        } else {
-            const QUrl u(url);
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("peek"));
-            db.setHostName(u.host());
-            db.setPort(u.port());
-            db.setUserName(u.userName());
-            db.setDatabaseName(u.path().mid(1));
-        }
-        QVERIFY(db.open());
-        {
-            QSqlQuery q(db);
-            QVERIFY(q.prepare(QStringLiteral("SELECT num, day FROM usage_counters WHERE module = '109' AND field = ?")));
-            q.addBindValue(w);
-            QVERIFY(q.exec());
-            QVERIFY(q.next());
-            QCOMPARE(q.value(0).toInt(), 2);
-            QCOMPARE(q.value(1).toString(), Backends::today());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    StorePeek store(server->dbUrl());
+    const QList<QVariantList> rows = store.select(
+        QStringLiteral("SELECT num, day FROM usage_counters WHERE module = '109' AND field = '%1'").arg(w));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toInt(), 2);
+    QCOMPARE(rows.first().at(1).toString(), Backends::today());
 }
 
 QTEST_GUILESS_MAIN(TestStatServerApi)

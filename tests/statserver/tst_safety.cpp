@@ -5,23 +5,29 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
 class TestStatServerSafety : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { Backends::addColumn(); }
     void initTestCase() { m_backends.start(); }
 
     void auth_data();
     void auth();
     void badInput_data();
     void badInput();
-    void idempotency_data();
     void idempotency();
-    void concurrentTalks_data();
     void concurrentTalks();
     void connectionLimits_data();
     void connectionLimits();
+    void descriptorLimit_data();
+    void descriptorLimit();
     void stopsCleanly();
 
 private:
@@ -49,25 +55,22 @@ QByteArray snapshot(StatClient& c, const QString& w)
 
 void addRows(const char* name, const QByteArray& method, const QString& path, const QByteArray& body, int errcode)
 {
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << method << path << body << errcode;
+    QTest::newRow(name) << method << path << body << errcode;
 }
 
 } // namespace
 
 void TestStatServerSafety::auth_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QString>("token"); // "good", "none" or "wrong"
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("errcode");
-    for (const QString& b : Backends::names()) {
+    {
         auto row = [&](const char* name, const char* token, const QByteArray& m, const QString& p, const QByteArray& body,
                        int code) {
-            QTest::newRow(qPrintable(b + QLatin1Char(' ') + QLatin1String(name))) << b << QString::fromLatin1(token) << m
-                                                                                  << p << body << code;
+            QTest::newRow(name) << QString::fromLatin1(token) << m << p << body << code;
         };
         row("no token", "none", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
         row("wrong token", "wrong", "GET", "/group-stat/groups?wxid=$W", {}, 40100);
@@ -83,7 +86,7 @@ void TestStatServerSafety::auth_data()
 
 void TestStatServerSafety::auth()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, token);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
@@ -107,7 +110,6 @@ void TestStatServerSafety::auth()
 
 void TestStatServerSafety::badInput_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
@@ -155,13 +157,51 @@ void TestStatServerSafety::badInput_data()
     addRows("member data without group", "GET", "/group-stat/memberData?wxid=$W&type=all", {}, 40001);
     addRows("export of another kind", "GET", "/export/addTask?task_type=member_stat&wxid=$W&start_date=2026-06-01&end_date=2026-06-02", {}, 40001);
     addRows("unknown export task", "GET", "/export/getFile?task_id=0123456789abcdef", {}, 40004);
+    // Text a store cannot keep, or keep as sent, is refused by both stores alike.
+    const QByteArray rec = R"({"wxid":"$W","data":[{"date":"%D","group_wxid":"g1","member_wxid":"%M","talk_number":1,"first_talk_time":"%F","last_talk_time":""}]})";
+    auto talkWith = [&](const QByteArray& day, const QByteArray& member, const QByteArray& first) {
+        return QByteArray(rec).replace("%D", day).replace("%M", member).replace("%F", first);
+    };
+    addRows("NUL in a member id", "POST", talk, talkWith("2026-06-15", "m\\u0000x", ""), 40001);
+    addRows("lone surrogate in a member id", "POST", talk, talkWith("2026-06-15", "m\\ud800", ""), 40001);
+    addRows("NUL in a group name", "POST", "/group-stat/memberNumber",
+            R"({"wxid":"$W","data":[{"group_wxid":"g1","group_name":"a\u0000b","member_number":3}]})", 40001);
+    addRows("NUL in a monitored group id", "POST", "/group-stat/setGroupStat", R"({"wxid":"$W","group_wxids":["g\u0000"]})", 40001);
+    addRows("reversed surrogates in a group id", "POST", "/group-stat/setInviteStat", R"({"wxid":"$W","group_wxids":["\udc00\ud800"]})", 40001);
+    addRows("NUL in a leaving member's name", "POST", "/group-stat/out", R"({"wxid":"$W","group_wxid":"g1","member_wxid":"m2","member_name":"\u0000"})", 40001);
+    addRows("NUL in a setting's name", "POST", "/config/set", R"({"config_name":"k\u0000","config_value":{}})", 40001);
+    addRows("NUL in a usage field", "POST", "/stat/report", R"([{"module":109,"field":"f\u0000","num":1}])", 40001);
+    addRows("NUL in an uploaded member id", "POST", sync,
+            R"([{"source_type":"group","data_type":"out_list","group_wxid":"g1","data":[{"member_wxid":"m\u0000","ctime":"2026-06-01 10:00:00"}]}])", 40001);
+    addRows("NUL in a query item", "GET", "/config/get?config_name=kbo%00", {}, 40001);
+    addRows("NUL in a queried group", "GET", "/group-stat/memberData?wxid=$W&group_wxid=g1%00&type=all", {}, 40001);
+    addRows("bytes that are not UTF-8 in a query item", "GET", "/group-stat/outList?wxid=$W&group_wxid=g%FF&type=all", {}, 40001);
+    addRows("encoded surrogate in a query item", "GET", "/group-stat/inviteRank?wxid=$W&group_wxid=%ED%A0%80", {}, 40001);
+    // Lengths no real id or name reaches.
+    addRows("member id of 129 characters", "POST", talk, talkWith("2026-06-15", QByteArray(129, 'm'), ""), 40001);
+    addRows("member id of 1 MB", "POST", talk, talkWith("2026-06-15", QByteArray(1000000, 'm'), ""), 40001);
+    addRows("group name of 257 characters", "POST", "/group-stat/memberNumber",
+            R"({"wxid":"$W","data":[{"group_wxid":"g1","group_name":")" + QByteArray(257, 'n') + R"(","member_number":3}]})", 40001);
+    addRows("setting name of 4 MiB", "POST", "/config/set", "{\"config_name\":\"" + QByteArray(4 << 20, 'k') + "\",\"config_value\":{}}", 40001);
+    addRows("queried group id of 129 characters", "GET", "/group-stat/outList?wxid=$W&type=all&group_wxid=" + QString(129, QLatin1Char('g')), {}, 40001);
+    // Dates and times only in their fixed layout, and real.
+    addRows("record date with a sign", "POST", talk, talkWith("+026-01-01", "m1", ""), 40001);
+    addRows("record date with a short year", "POST", talk, talkWith("026-01-01", "m1", ""), 40001);
+    addRows("record date that does not exist", "POST", talk, talkWith("2026-02-30", "m1", ""), 40001);
+    addRows("record date with spaces", "POST", talk, talkWith("2026-06- 1", "m1", ""), 40001);
+    addRows("record date with other digits", "POST", talk, talkWith("２０２６-06-15", "m1", ""), 40001);
+    addRows("time at hour 24", "POST", talk, talkWith("2026-06-15", "m1", "2026-06-15 24:00:00"), 40001);
+    addRows("time with a signed year", "POST", talk, talkWith("2026-06-15", "m1", "+026-06-15 08:00:00"), 40001);
+    addRows("time with a T", "POST", talk, talkWith("2026-06-15", "m1", "2026-06-15T08:00:00"), 40001);
+    addRows("range start with a sign", "GET", "/group-stat/list?wxid=$W&type=date&start_date=%2B026-06-01&end_date=2026-06-15", {}, 40001);
+    addRows("export start with a sign", "GET", "/export/addTask?task_type=group_daily_stat&wxid=$W&start_date=%2B026-01-01&end_date=2026-06-15", {}, 40001);
     addRows("wrong method", "GET", "/group-stat/talk", {}, 40001);
     addRows("unknown endpoint", "GET", "/group-stat/everything", {}, 40004);
 }
 
 void TestStatServerSafety::badInput()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
@@ -181,16 +221,9 @@ void TestStatServerSafety::badInput()
     QCOMPARE(snapshot(client, w), before);
 }
 
-void TestStatServerSafety::idempotency_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerSafety::idempotency()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient client(server->baseUrl(), server->token(w));
@@ -237,16 +270,9 @@ void TestStatServerSafety::idempotency()
     QCOMPARE(count(), QStringLiteral("6"));
 }
 
-void TestStatServerSafety::concurrentTalks_data()
-{
-    QTest::addColumn<QString>("backend");
-    for (const QString& b : Backends::names())
-        QTest::newRow(qPrintable(b)) << b;
-}
-
 void TestStatServerSafety::concurrentTalks()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend);
     StatClient a(server->baseUrl(), server->token(w));
@@ -301,22 +327,19 @@ void TestStatServerSafety::concurrentTalks()
 
 void TestStatServerSafety::connectionLimits_data()
 {
-    QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<int>("status");
     const QByteArray big = "POST /group-stat/talk HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
                            + QByteArray::number(9 * 1024 * 1024) + "\r\n\r\n";
     const QByteArray longHeader = "GET /group-stat/groups HTTP/1.1\r\nHost: x\r\nX-Pad: " + QByteArray(9000, 'p') + "\r\n\r\n";
-    for (const QString& b : Backends::names()) {
-        QTest::newRow(qPrintable(b + QStringLiteral(" body above 8 MiB"))) << b << big << 413;
-        QTest::newRow(qPrintable(b + QStringLiteral(" header above 8 KiB"))) << b << longHeader << 431;
-        QTest::newRow(qPrintable(b + QStringLiteral(" not HTTP"))) << b << QByteArray("\x16\x03\x01 hello\r\n\r\n") << 400;
-    }
+    QTest::newRow("body above 8 MiB") << big << 413;
+    QTest::newRow("header above 8 KiB") << longHeader << 431;
+    QTest::newRow("not HTTP") << QByteArray("\x16\x03\x01 hello\r\n\r\n") << 400;
 }
 
 void TestStatServerSafety::connectionLimits()
 {
-    QFETCH(QString, backend);
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, raw);
     QFETCH(int, status);
     BACKEND_SERVER(m_backends, backend);
@@ -331,10 +354,69 @@ void TestStatServerSafety::connectionLimits()
     QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)), answer.constData());
 }
 
+void TestStatServerSafety::descriptorLimit_data()
+{
+    QTest::addColumn<int>("fdLimit");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("idle"); // idle connections opened before the request
+    QTest::newRow("more idle connections than descriptors") << 64 << QStringList() << 150;
+    QTest::newRow("out of descriptors below a cap set too high") << 64 << QStringList{QStringLiteral("--max-connections"), QStringLiteral("1000")} << 150;
+    QTest::newRow("idle connections at a configured cap") << 256 << QStringList{QStringLiteral("--max-connections"), QStringLiteral("20")} << 60;
+}
+
+// Idle connections beyond what the process may hold: new clients are still answered and the
+// server does not spin (its CPU time stays far below the time spent).
+void TestStatServerSafety::descriptorLimit()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(int, fdLimit);
+    QFETCH(QStringList, args);
+    QFETCH(int, idle);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
+    QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error), Backends::serverArgs() + args);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    server.setDescriptorLimit(fdLimit);
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString token = server.token(QStringLiteral("crowded"));
+    const QUrl url(server.baseUrl());
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < idle; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(crowd.back()->waitForConnected(10000));
+    }
+    const qint64 before = server.cpuTicks();
+    QVERIFY(before >= 0);
+    // Each request on a new connection, waited for with a bound.
+    for (int i = 0; i < 5; ++i) {
+        QTcpSocket s;
+        s.connectToHost(url.host(), quint16(url.port()));
+        QVERIFY(s.waitForConnected(10000));
+        s.write("GET /group-stat/groups?wxid=crowded HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer "
+                + token.toUtf8() + "\r\n\r\n");
+        QByteArray answer;
+        while (!answer.contains("\"errcode\"") && s.waitForReadyRead(15000))
+            answer += s.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains("\"errcode\":0"), answer.constData());
+    }
+    // Left alone with the crowd for a while, it sleeps: well under half a second of CPU in two
+    // seconds (a spinning accept loop takes all of them).
+    QTest::qWait(2000);
+    const qint64 ticks = server.cpuTicks() - before;
+    QVERIFY2(ticks < sysconf(_SC_CLK_TCK) / 2, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+    QCOMPARE(server.stop(), 0);
+}
+
 void TestStatServerSafety::stopsCleanly()
 {
-    StatServerFixture server(QString(), Backends::serverArgs());
+    QFETCH_GLOBAL(QString, backend);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
     QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error), Backends::serverArgs());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(server.start(&error), qPrintable(error));
     StatClient client(server.baseUrl(), server.token(QStringLiteral("stopper")));
     QCOMPARE(client.get(QStringLiteral("/group-stat/groups?wxid=stopper")).errcode(), 0);
