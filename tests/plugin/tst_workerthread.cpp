@@ -89,8 +89,9 @@ private slots:
         CCountingThread thread;
         QSignalSpy finished(&thread, &QThread::finished);
         thread.Start();
-        // No stop is asked for: the thread ends by itself.
-        QVERIFY(finished.wait(10000));
+        // No stop is asked for: the thread ends by itself (it may have ended already).
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(finished.size(), 1);
         QVERIFY(!thread.IsStopRequested());
         QVERIFY(thread.Ticks().isEmpty());
         QCOMPARE(thread.ends, 1);
