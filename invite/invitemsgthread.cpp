@@ -30,6 +30,11 @@ CInviteMsgThread::~CInviteMsgThread()
 void CInviteMsgThread::Start()
 {
     CWorkerThread::Start();
+    Listen();
+}
+
+void CInviteMsgThread::Listen()
+{
     ZUdUvivo* host = ZUdUvivo::Instance();
     disconnect(host, nullptr, this, nullptr);
     connect(host, &ZUdUvivoPrivate::sgnRoomMemdetailIncrease, this, &CInviteMsgThread::OnRoomMemdetailIncrease,

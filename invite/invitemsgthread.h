@@ -26,6 +26,8 @@ public:
 
     // Starts the worker and listens to the host's joins and to the rank answers.
     void Start();
+    // Listens without starting the worker (tests drive Tick themselves).
+    void Listen();
     void Stop();
 
     void Tick(const QDateTime& now) override;

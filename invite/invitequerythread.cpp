@@ -26,6 +26,11 @@ CInviteQueryThread::~CInviteQueryThread()
 void CInviteQueryThread::Start()
 {
     CWorkerThread::Start();
+    Listen();
+}
+
+void CInviteQueryThread::Listen()
+{
     ZUdUvivo* host = ZUdUvivo::Instance();
     connect(host, &ZUdUvivo::sgnRecvMsg, this, &CInviteQueryThread::OnRecvMsg, Qt::UniqueConnection);
     CLogicMgr* facade = CLogicMgr::Instance();

@@ -29,6 +29,8 @@ public:
 
     void Start();
     void Stop();
+    // Listens without starting the worker (tests drive Tick themselves).
+    void Listen();
 
     void Tick(const QDateTime& now) override;
 
