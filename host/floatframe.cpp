@@ -25,8 +25,10 @@ void CFloatFrame::SetTrigger(QWidget* trigger, int triggerMode)
     m_trigger = trigger;
     m_mode = triggerMode;
     // A click-opened frame is a popup, so Qt closes it on a click outside; a hover tip never
-    // takes the focus from the window the user is typing in.
-    const Qt::WindowFlags kind = m_mode == kTriggerClick ? Qt::Popup : Qt::ToolTip;
+    // takes the focus from the window the user is typing in. (Not Qt::ToolTip: style sheets
+    // treat such windows as tool tips.)
+    const Qt::WindowFlags kind = m_mode == kTriggerClick ? Qt::WindowFlags(Qt::Popup)
+                                                         : Qt::Tool | Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(kind | Qt::FramelessWindowHint);
     if (m_trigger)
         m_trigger->installEventFilter(this);

@@ -482,7 +482,11 @@ void TestInviteEditors::helpTip()
     QVERIFY(tip->pos().y() > below.y());
     const QString dir = qEnvironmentVariable("ZSTAT_BUILD_DIR", QStringLiteral(".")) + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
-    QVERIFY(tip->grab().save(dir + QStringLiteral("/encourage_tip.png")));
+    // On a grey margin, so that the frame's own border shows.
+    QImage shot(tip->size() + QSize(24, 24), QImage::Format_RGB32);
+    shot.fill(QColor(0xe9, 0xeb, 0xef));
+    tip->render(&shot, QPoint(12, 12));
+    QVERIFY(shot.save(dir + QStringLiteral("/encourage_tip.png")));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(help, &leave);
