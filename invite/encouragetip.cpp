@@ -1,7 +1,5 @@
 #include "encouragetip.h"
 
-#include "plugin/zirivirevorurur.h"
-
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -34,7 +32,8 @@ CEncourageTip::CEncourageTip(QWidget* trigger) : CFloatFrame(trigger, kTriggerHo
 {
     setObjectName(QStringLiteral("CEncourageTip"));
     SetFloatPosition(kBelowLeft);
-    setStyleSheet(CZIRiviRevorurur::StyleSheet());
+    // No sheet of its own: the plugin's style sheet reaches it from the page through its
+    // trigger, and the UI library cannot call into the plugin object.
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);

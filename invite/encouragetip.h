@@ -3,7 +3,7 @@
 #include <floatframe.h>
 
 // Help beside the encouragement editor: how the placeholders make a message, with an example.
-// Shown while the pointer is over its trigger, below it.
+// Shown while the pointer is over its trigger, below it; styled by the page's style sheet.
 class CEncourageTip : public CFloatFrame
 {
     Q_OBJECT

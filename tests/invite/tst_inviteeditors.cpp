@@ -452,16 +452,18 @@ void TestInviteEditors::helpTip()
 {
     CZIRiviRevorurur plugin;
     plugin.SetStyleSheet(QStringLiteral("blue_style"));
-    CInviteWidgetEncourage editor;
+    QWidget page;
+    page.setStyleSheet(CZIRiviRevorurur::StyleSheet());
+    CInviteWidgetEncourage editor(&page);
+    page.resize(540, 320);
     editor.resize(540, 320);
-    editor.show();
+    page.show();
     auto* help = editor.findChild<QToolButton*>(QStringLiteral("bnt_tip"));
     QVERIFY(help);
     CEncourageTip* tip = editor.Tip();
     QCOMPARE(tip->Trigger(), help);
     QCOMPARE(tip->TriggerMode(), 1);
     QCOMPARE(tip->FloatPosition(), 7);
-    QCOMPARE(tip->styleSheet(), CZIRiviRevorurur::StyleSheet());
     QVERIFY(!tip->isVisible());
 
     QStringList texts;
@@ -475,6 +477,9 @@ void TestInviteEditors::helpTip()
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(help, &enter);
     QVERIFY(tip->isVisible());
+    // The page's blue style reaches the tip.
+    auto* result = tip->findChild<QLabel*>(QStringLiteral("labelTipResult"));
+    QCOMPARE(result->palette().color(QPalette::WindowText), QColor(0x2f, 0x7c, 0xf6));
     // Below the button, left edges aligned (kept on the screen).
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
     const QRect area = help->screen()->availableGeometry();
