@@ -2,7 +2,6 @@
 
 #include "config/plugincfgmgr.h"
 #include "invitelogicmgr.h"
-#include "inviteroomset.h"
 #include "plugin/zstatlogging.h"
 #include "server/logicmgr.h"
 
@@ -137,11 +136,7 @@ void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString s
 CInviteQueryThread::ReplySwitches CInviteQueryThread::SwitchesOf(const QString& room)
 {
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
-    const CInviteRoomSet* own = cfg->FindRoomSet(room);
-    if (!own)
-        return {};
-    const CInviteRoomSet* set = own->room_is_setted ? own : cfg->GetDefaultRoomSet();
-    return {set->command_data_is_rank_no, set->command_data_is_valid_count, set->command_data_is_total_count};
+    return {cfg->CommandDataIsRankNo(room), cfg->CommandDataIsValidCount(room), cfg->CommandDataIsTotalCount(room)};
 }
 
 QString CInviteQueryThread::ReplyText(const QString& room, const QString& asker, const QList<InviteResult>& results)
