@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/workerthread.h"
+#include "db/dbworkerthread.h"
 #include "server/localenterroom.h"
 #include "server/localleaveroom.h"
 #include "server/localmemberdailylist.h"
@@ -23,7 +23,7 @@ class CDBMemberMsg;
 // group days first, then member days, joins, leaves. A batch stays "in flight" until the
 // deleter confirms its rows are gone, and holds its kind (and the kinds after it) meanwhile,
 // so rows the server accepted are never read again in this run.
-class CActiveReadThread : public CWorkerThread
+class CActiveReadThread : public CDbWorkerThread
 {
     Q_OBJECT
 
@@ -31,11 +31,6 @@ public:
     explicit CActiveReadThread(QObject* parent = nullptr);
     ~CActiveReadThread() override;
 
-    void SetDbInfo(const QString& path, const QString& connectionName);
-    // Opens the connection on the calling thread and starts a new run (nothing in flight).
-    // run() calls it on the worker thread; tests call it on their own before Tick.
-    bool OpenDb();
-    void CloseDb();
 
     // First tick of a run announces the groups; every tick then does one step.
     void Tick(const QDateTime& now) override;
@@ -56,8 +51,9 @@ public slots:
     void DelUploadingEnterRoom(QString strRoomWxid);
 
 protected:
-    void BeginRun() override;
-    void EndRun() override;
+    QString DefaultDbPath() const override;
+    void OpenTables(CDBConnection* connection) override;
+    void CloseTables() override;
 
 private:
     bool AnnounceRooms();
@@ -69,10 +65,6 @@ private:
     bool Claim(QSet<QString>& set, const QString& key);
     static int HostMemberCount(const QString& room);
 
-    QString m_dbPath;
-    QString m_connectionName;
-    QString m_openName;
-    std::unique_ptr<CDBConnection> m_connection;
     std::unique_ptr<CDBJoinRoom> m_joinTable;
     std::unique_ptr<CDBLeaveRoom> m_leaveTable;
     std::unique_ptr<CDBMemberCount> m_countTable;

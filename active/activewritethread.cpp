@@ -10,9 +10,8 @@
 #include "plugin/zstatlogging.h"
 
 #include <QMutexLocker>
-#include <QSqlDatabase>
 
-CActiveWriteThread::CActiveWriteThread(QObject* parent) : CWorkerThread(parent)
+CActiveWriteThread::CActiveWriteThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
 }
 
@@ -26,55 +25,27 @@ CActiveWriteThread::~CActiveWriteThread()
     CloseDb();
 }
 
-void CActiveWriteThread::SetDbInfo(const QString& path, const QString& connectionName)
+QString CActiveWriteThread::DefaultDbPath() const
 {
-    m_dbPath = path;
-    m_connectionName = connectionName;
+    return CDataMgr::ActiveDbPath();
 }
 
-bool CActiveWriteThread::OpenDb()
+void CActiveWriteThread::OpenTables(CDBConnection* connection)
 {
-    CloseDb();
-    const QString path = m_dbPath.isEmpty() ? CDataMgr::ActiveDbPath() : m_dbPath;
-    m_openName = m_connectionName.isEmpty()
-        ? path + QStringLiteral("_write_") + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()))
-        : m_connectionName;
-    m_connection = std::make_unique<CDBConnection>();
-    m_connection->SetConnectionName(m_openName);
-    if (!m_connection->Open(path)) {
-        qCWarning(lcActive) << "history deleter cannot open" << path;
-        return false;
-    }
-    m_joinTable = std::make_unique<CDBJoinRoom>(m_connection.get());
-    m_leaveTable = std::make_unique<CDBLeaveRoom>(m_connection.get());
-    m_countTable = std::make_unique<CDBMemberCount>(m_connection.get());
-    m_infoTable = std::make_unique<CDBMemberInfo>(m_connection.get());
-    m_msgTable = std::make_unique<CDBMemberMsg>(m_connection.get());
-    return true;
+    m_joinTable = std::make_unique<CDBJoinRoom>(connection);
+    m_leaveTable = std::make_unique<CDBLeaveRoom>(connection);
+    m_countTable = std::make_unique<CDBMemberCount>(connection);
+    m_infoTable = std::make_unique<CDBMemberInfo>(connection);
+    m_msgTable = std::make_unique<CDBMemberMsg>(connection);
 }
 
-void CActiveWriteThread::CloseDb()
+void CActiveWriteThread::CloseTables()
 {
     m_joinTable.reset();
     m_leaveTable.reset();
     m_countTable.reset();
     m_infoTable.reset();
     m_msgTable.reset();
-    if (!m_connection)
-        return;
-    m_connection->Close();
-    m_connection.reset();
-    QSqlDatabase::removeDatabase(m_openName);
-}
-
-void CActiveWriteThread::BeginRun()
-{
-    OpenDb();
-}
-
-void CActiveWriteThread::EndRun()
-{
-    CloseDb();
 }
 
 void CActiveWriteThread::AddTask(int type, const QString& room, const QString& member)
@@ -151,7 +122,7 @@ bool CActiveWriteThread::Execute(const CDbTask& task)
         const QString member = task.Param(QStringLiteral("member_wxid"));
         // Both tables or neither: a member's times without his days would be sent again
         // without the times, and the other way round.
-        QSqlDatabase& db = m_connection->Database();
+        QSqlDatabase& db = Connection()->Database();
         db.transaction();
         if (!gone(*m_infoTable, [&]() { return m_infoTable->DeleteMember(room, member); })
             || !gone(*m_msgTable, [&]() { return m_msgTable->DeleteMember(room, member); })) {

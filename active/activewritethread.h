@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/dbtask.h"
-#include "plugin/workerthread.h"
+#include "db/dbworkerthread.h"
 
 #include <QList>
 #include <QMutex>
@@ -19,7 +19,7 @@ class CDBMemberMsg;
 // confirms each deletion to the reader. A deletion that fails is not confirmed: the batch
 // stays in flight, so the reader cannot send the same rows again in this run; the next run
 // sends them once more, which the server's history store takes as a replacement.
-class CActiveWriteThread : public CWorkerThread
+class CActiveWriteThread : public CDbWorkerThread
 {
     Q_OBJECT
 
@@ -29,10 +29,6 @@ public:
     explicit CActiveWriteThread(QObject* parent = nullptr);
     ~CActiveWriteThread() override;
 
-    void SetDbInfo(const QString& path, const QString& connectionName);
-    // Opens the connection on the calling thread; run() calls it on the worker thread.
-    bool OpenDb();
-    void CloseDb();
 
     // Callable from any thread.
     void DeleteRoomDaily(const QString& room);
@@ -50,8 +46,9 @@ signals:
     void sgnHisEnterRoomDataDeleted(QString strRoomWxid);
 
 protected:
-    void BeginRun() override;
-    void EndRun() override;
+    QString DefaultDbPath() const override;
+    void OpenTables(CDBConnection* connection) override;
+    void CloseTables() override;
 
 private:
     void AddTask(int type, const QString& room, const QString& member = QString());
@@ -59,10 +56,6 @@ private:
 
     mutable QMutex m_taskLock;
     QList<CDbTask> m_tasks;
-    QString m_dbPath;
-    QString m_connectionName;
-    QString m_openName;
-    std::unique_ptr<CDBConnection> m_connection;
     std::unique_ptr<CDBJoinRoom> m_joinTable;
     std::unique_ptr<CDBLeaveRoom> m_leaveTable;
     std::unique_ptr<CDBMemberCount> m_countTable;

@@ -8,9 +8,8 @@
 
 #include <QMutexLocker>
 #include <QSet>
-#include <QSqlDatabase>
 
-CInviteReadThread::CInviteReadThread(QObject* parent) : CWorkerThread(parent)
+CInviteReadThread::CInviteReadThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
 }
 
@@ -20,53 +19,25 @@ CInviteReadThread::~CInviteReadThread()
     CloseDb();
 }
 
-void CInviteReadThread::SetDbPath(const QString& path, const QString& connectionName)
+QString CInviteReadThread::DefaultDbPath() const
 {
-    m_dbPath = path;
-    m_connectionName = connectionName;
+    return CDataMgr::InviteDbPath();
 }
 
-bool CInviteReadThread::OpenDb()
+void CInviteReadThread::OpenTables(CDBConnection* connection)
 {
-    CloseDb();
     {
         QMutexLocker locker(&m_lock);
         m_uploadingRooms.clear();
     }
-    const QString path = m_dbPath.isEmpty() ? CDataMgr::InviteDbPath() : m_dbPath;
-    m_openName = m_connectionName.isEmpty()
-        ? path + QStringLiteral("_write_") + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()))
-        : m_connectionName;
-    m_connection = std::make_unique<CDBConnection>();
-    m_connection->SetConnectionName(m_openName);
-    if (!m_connection->Open(path)) {
-        qCWarning(lcInvite) << "invitation history reader cannot open" << path;
-        return false;
-    }
-    m_roomTable = std::make_unique<CDBMoniterRoom>(m_connection.get());
-    m_recordTable = std::make_unique<CDBRoomInviteRecord>(m_connection.get());
-    return true;
+    m_roomTable = std::make_unique<CDBMoniterRoom>(connection);
+    m_recordTable = std::make_unique<CDBRoomInviteRecord>(connection);
 }
 
-void CInviteReadThread::CloseDb()
+void CInviteReadThread::CloseTables()
 {
     m_roomTable.reset();
     m_recordTable.reset();
-    if (!m_connection)
-        return;
-    m_connection->Close();
-    m_connection.reset();
-    QSqlDatabase::removeDatabase(m_openName);
-}
-
-void CInviteReadThread::BeginRun()
-{
-    OpenDb();
-}
-
-void CInviteReadThread::EndRun()
-{
-    CloseDb();
 }
 
 QStringList CInviteReadThread::UploadingRooms() const

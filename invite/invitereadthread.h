@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/workerthread.h"
+#include "db/dbworkerthread.h"
 #include "server/localinvitedetail.h"
 #include "server/localinviterelation.h"
 #include "server/localinvitesum.h"
@@ -17,7 +17,7 @@ class CDBRoomInviteRecord;
 // Reads the invitation history copy one group per tick and hands its sums, pairs and
 // details to the facade. A group stays "uploading" until the deleter confirms its rows are
 // gone; meanwhile no group is read, so rows the server accepted are never sent twice.
-class CInviteReadThread : public CWorkerThread
+class CInviteReadThread : public CDbWorkerThread
 {
     Q_OBJECT
 
@@ -25,11 +25,7 @@ public:
     explicit CInviteReadThread(QObject* parent = nullptr);
     ~CInviteReadThread() override;
 
-    void SetDbPath(const QString& path, const QString& connectionName);
-    // Opens the connection on the calling thread and starts a new run (nothing uploading).
-    // run() calls it on the worker thread; tests call it on their own before Tick.
-    bool OpenDb();
-    void CloseDb();
+    void SetDbPath(const QString& path, const QString& connectionName) { SetDbInfo(path, connectionName); }
 
     void Tick(const QDateTime& now) override;
 
@@ -44,14 +40,11 @@ public slots:
     void DelUploadingRoom(QString strRoomWxid);
 
 protected:
-    void BeginRun() override;
-    void EndRun() override;
+    QString DefaultDbPath() const override;
+    void OpenTables(CDBConnection* connection) override;
+    void CloseTables() override;
 
 private:
-    QString m_dbPath;
-    QString m_connectionName;
-    QString m_openName;
-    std::unique_ptr<CDBConnection> m_connection;
     std::unique_ptr<CDBMoniterRoom> m_roomTable;
     std::unique_ptr<CDBRoomInviteRecord> m_recordTable;
 

@@ -7,9 +7,8 @@
 #include "plugin/zstatlogging.h"
 
 #include <QMutexLocker>
-#include <QSqlDatabase>
 
-CInviteWriteThread::CInviteWriteThread(QObject* parent) : CWorkerThread(parent)
+CInviteWriteThread::CInviteWriteThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
 }
 
@@ -23,49 +22,21 @@ CInviteWriteThread::~CInviteWriteThread()
     CloseDb();
 }
 
-void CInviteWriteThread::SetDbPath(const QString& path, const QString& connectionName)
+QString CInviteWriteThread::DefaultDbPath() const
 {
-    m_dbPath = path;
-    m_connectionName = connectionName;
+    return CDataMgr::InviteDbPath();
 }
 
-bool CInviteWriteThread::OpenDb()
+void CInviteWriteThread::OpenTables(CDBConnection* connection)
 {
-    CloseDb();
-    const QString path = m_dbPath.isEmpty() ? CDataMgr::InviteDbPath() : m_dbPath;
-    m_openName = m_connectionName.isEmpty()
-        ? path + QStringLiteral("_write_") + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()))
-        : m_connectionName;
-    m_connection = std::make_unique<CDBConnection>();
-    m_connection->SetConnectionName(m_openName);
-    if (!m_connection->Open(path)) {
-        qCWarning(lcInvite) << "invitation history deleter cannot open" << path;
-        return false;
-    }
-    m_roomTable = std::make_unique<CDBMoniterRoom>(m_connection.get());
-    m_recordTable = std::make_unique<CDBRoomInviteRecord>(m_connection.get());
-    return true;
+    m_roomTable = std::make_unique<CDBMoniterRoom>(connection);
+    m_recordTable = std::make_unique<CDBRoomInviteRecord>(connection);
 }
 
-void CInviteWriteThread::CloseDb()
+void CInviteWriteThread::CloseTables()
 {
     m_roomTable.reset();
     m_recordTable.reset();
-    if (!m_connection)
-        return;
-    m_connection->Close();
-    m_connection.reset();
-    QSqlDatabase::removeDatabase(m_openName);
-}
-
-void CInviteWriteThread::BeginRun()
-{
-    OpenDb();
-}
-
-void CInviteWriteThread::EndRun()
-{
-    CloseDb();
 }
 
 void CInviteWriteThread::AddDeleteRoomTask(const QString& room)
@@ -107,7 +78,7 @@ void CInviteWriteThread::Tick(const QDateTime& now)
         return;
     const QString room = task.Param(QStringLiteral("room_wxid"));
     // Both tables or neither; a table the older file never had holds nothing to delete.
-    QSqlDatabase& db = m_connection->Database();
+    QSqlDatabase& db = Connection()->Database();
     db.transaction();
     const bool ok = (!m_roomTable->IsTableExist() || m_roomTable->DeleteRoom(room))
         && (!m_recordTable->IsTableExist() || m_recordTable->DeleteRoom(room));
