@@ -10,6 +10,7 @@
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,9 +68,7 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     m_delegate = new CActiveDailyItemDelegate(m_tableView);
     m_tableView->setItemDelegate(m_delegate);
     m_header->setSectionsClickable(true);
-    m_header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_header->setSectionResizeMode(kColRoomName, QHeaderView::Stretch);
-    m_header->setMinimumSectionSize(64);
+    m_header->setMinimumSectionSize(48);
     layout->addWidget(m_tableView, 1);
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
@@ -141,7 +140,21 @@ void CActiveDailyStatisticWidget::SetSortMode(int mode)
     mgr->SetDailySortKeys({{kColRoomName, Qt::AscendingOrder}, {kColStartDate, Qt::AscendingOrder}});
     m_pbtnSortByDate->setChecked(m_sortMode == kDailyByDay);
     m_pbtnSortByRoom->setChecked(m_sortMode == kDailyByRoom);
+    FitColumns();
     m_header->viewport()->update();
+}
+
+void CActiveDailyStatisticWidget::FitColumns()
+{
+    const int roomColumn = CActiveLogicMgr::Instance()->DailyTableModel()->RoomColumn();
+    CActivePageHelper::FitColumns(m_tableView, roomColumn, {{roomColumn == 0 ? 1 : 0, 96}, {kColOperation, 90}});
+}
+
+void CActiveDailyStatisticWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        FitColumns();
 }
 
 void CActiveDailyStatisticWidget::OnSortByDateClicked()
@@ -172,6 +185,7 @@ void CActiveDailyStatisticWidget::OnKboActiveRoomDailyQueryed(QList<CActiveDaily
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
+    FitColumns();
     m_page = qMax(1, iCurPage);
     m_pager->SetPage(iCurPage, iPageCount);
     emit sgnQueryFinished();

@@ -59,8 +59,12 @@ public slots:
     void OnGotoPageClicked(int iToPage);
     void OnTableSectionClicked(int logicalIndex);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void SetSortMode(int mode);
+    void FitColumns();
 
     int m_sortMode = 1;
     int m_page = 1;

@@ -76,6 +76,7 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     m_pbtnExport = new QPushButton(QStringLiteral("导出"), top);
     m_pbtnExport->setObjectName(QStringLiteral("pbtnExport"));
     m_pbtnExport->setToolTip(QStringLiteral("导出按群成员汇总的活跃统计数据"));
+    m_tbtnSelectDate->setMinimumWidth(200);
     topLayout->addWidget(m_tbtnSelectDate);
     topLayout->addWidget(m_btnRefresh);
     topLayout->addWidget(m_lineEditSearch, 1);

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QIcon>
 #include <QJsonObject>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <filedialog.h>
 #include <pluginid.h>
 #include <zuduvivo.h>
@@ -40,6 +42,33 @@ bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* b
     *begin = QDateTime::fromSecsSinceEpoch(beginSecs).date();
     *end = QDateTime::fromSecsSinceEpoch(endSecs).date();
     return true;
+}
+
+void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths)
+{
+    QAbstractItemModel* model = view->model();
+    QHeaderView* header = view->horizontalHeader();
+    if (!model)
+        return;
+    const QFontMetrics headerFm(header->font());
+    const QFontMetrics cellFm(view->font());
+    constexpr int kMargins = 22;   // text margins of header and cells
+    constexpr int kSortMark = 14;  // the sort arrows and their gap
+    constexpr int kSampleRows = 50; // enough to see the widths without measuring a long table
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (column == stretchColumn) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
+        const QString text = model->headerData(column, Qt::Horizontal).toString();
+        int width = headerFm.horizontalAdvance(text) + kMargins + kSortMark;
+        const int rows = qMin(model->rowCount(), kSampleRows);
+        for (int row = 0; row < rows; ++row)
+            width = qMax(width, cellFm.horizontalAdvance(model->index(row, column).data().toString()) + kMargins);
+        width = qMax(width, minWidths.value(column, 0));
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, width);
+    }
 }
 
 void CActivePageHelper::SetRefreshing(QPushButton* button)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 class QPushButton;
+class QTableView;
 class QWidget;
 
 // What the activity pages share: image paths and fixed texts, the date-range rule, the
@@ -23,6 +25,10 @@ public:
     static QString RangeText(const QDate& begin, const QDate& end);
     // The picker's seconds since the epoch as local days; false unless both are above 0.
     static bool DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end);
+
+    // Fixed widths that fit each header (with room for the sort mark) and the widest of the
+    // first rows; the stretch column takes the rest. minWidths gives a floor per column.
+    static void FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths = {});
 
     static void SetRefreshing(QPushButton* button);
     static void SetRefreshed(QPushButton* button, const QString& timeText);

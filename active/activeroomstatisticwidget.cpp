@@ -12,6 +12,7 @@
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,9 +53,8 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_delegate = new CActiveRoomItemDelegate(m_tableView);
     m_tableView->setItemDelegate(m_delegate);
     m_header->setSectionsClickable(true);
-    m_header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_header->setSectionResizeMode(kColRoomName, QHeaderView::Stretch);
-    m_header->setMinimumSectionSize(64);
+    m_header->setMinimumSectionSize(48);
+    FitColumns();
     layout->addWidget(m_tableView, 1);
 
     m_querying = new CBgTipLabel(m_tableView);
@@ -116,6 +116,19 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     UpdateTotals();
 }
 
+void CActiveRoomStatisticWidget::FitColumns()
+{
+    // The operation column holds both links; the name column starts after the check box.
+    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}});
+}
+
+void CActiveRoomStatisticWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        FitColumns();
+}
+
 QLabel* CActiveRoomStatisticWidget::AddFigure(QLayout* layout, const QString& caption, const char* name)
 {
     auto* captionLabel = new QLabel(caption, this);
@@ -163,6 +176,7 @@ void CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum>
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
+    FitColumns();
     m_header->SetCheckState(Qt::Unchecked);
     m_header->viewport()->update();
     UpdateTotals();

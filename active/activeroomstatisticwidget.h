@@ -65,7 +65,11 @@ public slots:
     void OnSelectAllChecked(bool bchecked);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void FitColumns();
     void OnCheckClicked(int row);
     void UpdateTotals();
     QLabel* AddFigure(QLayout* layout, const QString& caption, const char* name);

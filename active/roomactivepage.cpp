@@ -57,6 +57,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     m_tbtnSelectDate->setObjectName(QStringLiteral("tbtnSelectDate"));
     m_tbtnSelectDate->SetIcons(CActivePageHelper::Img("btn_date_checked.png"),
                                CActivePageHelper::Img("btn_date_unchecked.png"));
+    m_tbtnSelectDate->setMinimumWidth(200);
     top->addWidget(m_tbtnSelectDate);
     top->addStretch(0);
     m_pbtnDeleteRoom = new QPushButton(QStringLiteral("删除监控群"), m_frameMsgTop);
