@@ -125,7 +125,7 @@ void CActiveDailyStatisticWidget::QueryDates(const QDate& begin, const QDate& en
 
 bool CActiveDailyStatisticWidget::IsQuerying() const
 {
-    return m_querying->isVisible();
+    return !m_querying->isHidden();
 }
 
 void CActiveDailyStatisticWidget::SetSortMode(int mode)

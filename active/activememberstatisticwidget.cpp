@@ -146,7 +146,7 @@ void CActiveMemberStatisticWidget::Query()
 
 bool CActiveMemberStatisticWidget::IsQuerying() const
 {
-    return m_querying->isVisible();
+    return !m_querying->isHidden();
 }
 
 bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)

@@ -159,7 +159,7 @@ void CActiveRoomStatisticWidget::Query()
 
 bool CActiveRoomStatisticWidget::IsQuerying() const
 {
-    return m_querying->isVisible();
+    return !m_querying->isHidden();
 }
 
 void CActiveRoomStatisticWidget::OnRefreshClicked()
@@ -232,10 +232,14 @@ void CActiveRoomStatisticWidget::OnCheckClicked(int row)
 
 void CActiveRoomStatisticWidget::OnSelectAllChecked(bool bchecked)
 {
-    if (bchecked)
-        m_tableView->selectAll();
+    // The view takes no selection from the mouse (the check boxes do that), so select here.
+    QAbstractItemModel* model = m_tableView->model();
+    if (bchecked && model->rowCount() > 0)
+        m_tableView->selectionModel()->select(
+            QItemSelection(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     else
-        m_tableView->clearSelection();
+        m_tableView->selectionModel()->clearSelection();
 }
 
 void CActiveRoomStatisticWidget::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -143,6 +143,7 @@ bool CHostWindow::ShowActivityPage(const QString& page)
         return false;
     QString room = page.section(QLatin1Char('='), 1);
     if (room.isEmpty()) {
+        AskConfiguredRooms();
         const QSet<QString> configured = m_chat->ConfiguredRooms();
         const QStringList rooms = ZUdUvivo::Instance()->GetAllRoomIdList();
         for (const QString& id : rooms) {
