@@ -3,6 +3,7 @@
 #include "activeleavememberlistmodel.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QScreen>
@@ -24,20 +25,33 @@ CActiveLeaveMemberListTip::CActiveLeaveMemberListTip(QWidget* parent)
     layout->addWidget(m_labelTitle);
     m_listView = new QListView(this);
     m_listView->setObjectName(QStringLiteral("listViewLeave"));
-    m_listView->setStyleSheet(QStringLiteral("QListView{border:none;background:#ffffff;}"
+    m_listView->setStyleSheet(QStringLiteral("QListView{border:none;background:#ffffff;font-size:13px;}"
                                              "QListView::item{height: 28px;color: #222333;padding-left:20px;}"
                                              "QListView::item:hover{color: #222333;}"));
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listView->setModel(m_model);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setSelectionMode(QAbstractItemView::NoSelection);
     m_listView->setTextElideMode(Qt::ElideRight);
-    layout->addWidget(m_listView, 1);
+    // The item padding of the style sheet is not honoured by every style; the margin is.
+    auto* listRow = new QHBoxLayout();
+    listRow->setContentsMargins(14, 0, 0, 4);
+    listRow->addWidget(m_listView);
+    layout->addLayout(listRow, 1);
 }
 
 void CActiveLeaveMemberListTip::SetDatas(const QList<CActiveLeaveMemberInfo>& datas)
 {
     m_model->SetDatas(datas);
     m_labelTitle->setText(QStringLiteral("退群成员（%1）").arg(datas.size()));
+    // Wide enough for the longest line, within reason; longer ones are elided.
+    ensurePolished();
+    m_listView->ensurePolished();
+    const QFontMetrics fm(m_listView->font());
+    int widest = 0;
+    for (const CActiveLeaveMemberInfo& info : datas)
+        widest = qMax(widest, fm.horizontalAdvance(CActiveLeaveMemberListModel::LineText(info)));
+    resize(qBound(360, widest + 80, 680), qBound(120, 48 + 28 * datas.size(), 420));
 }
 
 void CActiveLeaveMemberListTip::OnKboActiveLeaveQueryed(QList<CActiveLeaveMemberInfo> listDatas)
