@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <bgtiplabel.h>
 #include <hovertableview.h>
@@ -72,6 +73,9 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     layout->addWidget(m_tableView, 1);
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_queryWatch = new QTimer(this);
+    m_queryWatch->setInterval(500);
+    connect(m_queryWatch, &QTimer::timeout, this, &CActiveDailyStatisticWidget::OnQueryWatch);
 
     m_pager = new CPageWidget(this);
     m_pager->setObjectName(QStringLiteral("widgetPager"));
@@ -120,7 +124,19 @@ void CActiveDailyStatisticWidget::QueryDates(const QDate& begin, const QDate& en
 {
     m_page = qMax(1, page);
     m_querying->ShowTip();
+    m_queryWatch->start();
     CActiveLogicMgr::Instance()->QueryDaily(begin, end, m_sortMode, m_search, m_page, kDailyPageSize);
+}
+
+void CActiveDailyStatisticWidget::OnQueryWatch()
+{
+    if (CActivePageHelper::ServerBusy())
+        return;
+    m_queryWatch->stop();
+    if (!IsQuerying())
+        return;
+    m_querying->HideTip();
+    emit sgnQueryFailed();
 }
 
 bool CActiveDailyStatisticWidget::IsQuerying() const
@@ -185,6 +201,7 @@ void CActiveDailyStatisticWidget::OnKboActiveRoomDailyQueryed(QList<CActiveDaily
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
+    m_queryWatch->stop();
     FitColumns();
     m_page = qMax(1, iCurPage);
     m_pager->SetPage(iCurPage, iPageCount);

@@ -13,6 +13,7 @@ class CPageWidget;
 class CStatisticHeaderView;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The figures per group and day ("分日数据"): pages of 40 rows in the server's order (by day
 // or by group), the group-name search sent to the server, and the server-side export.
@@ -28,6 +29,8 @@ public:
     // Queries one page of a chosen range.
     void QueryDates(const QDate& begin, const QDate& end, int page);
     bool IsQuerying() const;
+    // The query failed: nothing is in flight any more and no answer came.
+    void OnQueryWatch();
     int SortMode() const { return m_sortMode; }
     QString SearchText() const { return m_search; }
     // The range the daily rows cover: the chosen one, or the last 31 days in all-time mode.
@@ -40,6 +43,7 @@ public:
     QString ExportTipText() const;
 
 signals:
+    void sgnQueryFailed();
     void sgnQueryFinished();
 
 public slots:
@@ -79,5 +83,6 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveDailyItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
+    QTimer* m_queryWatch = nullptr;
     CPageWidget* m_pager = nullptr;
 };

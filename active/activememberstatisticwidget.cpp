@@ -98,10 +98,18 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     layout->addWidget(m_tableView, 1);
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_queryWatch = new QTimer(this);
+    m_queryWatch->setInterval(500);
+    connect(m_queryWatch, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnQueryWatch);
 
     m_delayTimer->setSingleShot(true);
     m_delayTimer->setInterval(1000);
     connect(m_delayTimer, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnDelayRefresh);
+    // A refresh whose query failed ends without the success tip.
+    connect(this, &CActiveMemberStatisticWidget::sgnQueryFailed, this, [this]() {
+        m_refreshing = false;
+        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    });
     connect(m_btnBack, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnBackClicked);
     connect(m_btnRefresh, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnRefreshClicked);
     connect(m_pbtnExport, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnExportClicked);
@@ -137,11 +145,23 @@ void CActiveMemberStatisticWidget::ShowRange()
 void CActiveMemberStatisticWidget::Query()
 {
     m_querying->ShowTip();
+    m_queryWatch->start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryMemberSumAll();
     else
         mgr->QueryMemberSum(mgr->DateBegin(), mgr->DateEnd());
+}
+
+void CActiveMemberStatisticWidget::OnQueryWatch()
+{
+    if (CActivePageHelper::ServerBusy())
+        return;
+    m_queryWatch->stop();
+    if (!IsQuerying())
+        return;
+    m_querying->HideTip();
+    emit sgnQueryFailed();
 }
 
 bool CActiveMemberStatisticWidget::IsQuerying() const
@@ -162,6 +182,7 @@ bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     mgr->SetAllDate(false);
     m_querying->ShowTip();
+    m_queryWatch->start();
     mgr->QueryMemberSum(begin, end);
     ShowRange();
     return true;
@@ -231,6 +252,7 @@ void CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed(QList<CActiveMemb
 void CActiveMemberStatisticWidget::OnQueryMemberFinished()
 {
     m_querying->HideTip();
+    m_queryWatch->stop();
     OnTimeoutRefresh();
 }
 

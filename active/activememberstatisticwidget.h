@@ -26,6 +26,8 @@ public:
     QString RoomWxid() const { return m_roomWxid; }
     void Query();
     bool IsQuerying() const;
+    // The query failed: nothing is in flight any more and no answer came.
+    void OnQueryWatch();
     // Takes a range from the picker's times; false (with the tip) when it is refused.
     bool ApplyRange(qint64 beginSecs, qint64 endSecs);
     void ShowRange();
@@ -40,6 +42,7 @@ public:
     static bool WriteMemberCsv(const QString& path, const QString& roomWxid, const QList<CActiveMemberSum>& rows);
 
 signals:
+    void sgnQueryFailed();
     void sgnBackClicked();
 
 public slots:
@@ -73,5 +76,6 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveMemberItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
+    QTimer* m_queryWatch = nullptr;
     QTimer* m_delayTimer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "activeconstants.h"
 #include "export/exportlogicmgr.h"
+#include "server/statistichttpmgr.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,6 +70,11 @@ void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QH
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, width);
     }
+}
+
+bool CActivePageHelper::ServerBusy()
+{
+    return CStatisticHttpMgr::Instance()->PendingCount() > 0;
 }
 
 void CActivePageHelper::SetRefreshing(QPushButton* button)

@@ -30,6 +30,10 @@ public:
     // first rows; the stretch column takes the rest. minWidths gives a floor per column.
     static void FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths = {});
 
+    // True while the statistics server client still has requests in flight. A query whose
+    // answer never came once nothing is in flight has failed (failures send no signal).
+    static bool ServerBusy();
+
     static void SetRefreshing(QPushButton* button);
     static void SetRefreshed(QPushButton* button, const QString& timeText);
     static void SetRefreshIdle(QPushButton* button);

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <bgtiplabel.h>
 #include <hovertableview.h>
@@ -59,6 +60,9 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
 
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_queryWatch = new QTimer(this);
+    m_queryWatch->setInterval(500);
+    connect(m_queryWatch, &QTimer::timeout, this, &CActiveRoomStatisticWidget::OnQueryWatch);
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("frameSum"));
@@ -145,16 +149,29 @@ QLabel* CActiveRoomStatisticWidget::AddFigure(QLayout* layout, const QString& ca
 void CActiveRoomStatisticWidget::ShowQuerying()
 {
     m_querying->ShowTip();
+    m_queryWatch->start();
 }
 
 void CActiveRoomStatisticWidget::Query()
 {
     m_querying->ShowTip();
+    m_queryWatch->start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryRoomSumAll();
     else
         mgr->QueryRoomSum(mgr->DateBegin(), mgr->DateEnd());
+}
+
+void CActiveRoomStatisticWidget::OnQueryWatch()
+{
+    if (CActivePageHelper::ServerBusy())
+        return;
+    m_queryWatch->stop();
+    if (!IsQuerying())
+        return;
+    m_querying->HideTip();
+    emit sgnQueryFailed();
 }
 
 bool CActiveRoomStatisticWidget::IsQuerying() const
@@ -176,6 +193,7 @@ void CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum>
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
+    m_queryWatch->stop();
     FitColumns();
     m_header->SetCheckState(Qt::Unchecked);
     m_header->viewport()->update();

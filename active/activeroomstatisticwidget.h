@@ -16,6 +16,7 @@ class CHoverTableView;
 class CStatisticHeaderView;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The group summary ("汇总数据"): one row per monitored group over the chosen range, check
 // boxes with the totals of the checked groups, row actions, and the local CSV export.
@@ -29,6 +30,8 @@ public:
     // Runs the summary query of the manager's mode and covers the table until it is answered.
     void Query();
     bool IsQuerying() const;
+    // The query failed: nothing is in flight any more and no answer came.
+    void OnQueryWatch();
     void ShowQuerying();
     CHoverTableView* TableView() const { return m_tableView; }
     CStatisticHeaderView* HeaderView() const { return m_header; }
@@ -44,6 +47,7 @@ public:
     static QStringList CsvHeader();
 
 signals:
+    void sgnQueryFailed();
     void sgnDetailClicked(QString strRoomWxid);
     void sgnQueryFinished();
 
@@ -78,6 +82,7 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveRoomItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
+    QTimer* m_queryWatch = nullptr;
     QLabel* m_labelCheckCount = nullptr;
     QLabel* m_labelMemberCount = nullptr;
     QLabel* m_labelEnterMemberCount = nullptr;

@@ -103,6 +103,13 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     connect(m_noRoomWidget, &CActiveNoRoomWidget::sgnCfgRoomClicked, this, &CRoomActivePage::OnCfgRoomClicked);
     connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnDetailClicked, this, &CRoomActivePage::OnDetailClicked);
     connect(m_memberWidget, &CActiveMemberStatisticWidget::sgnBackClicked, this, &CRoomActivePage::OnBackClicked);
+    // A refresh whose query failed ends without the success tip.
+    auto refreshFailed = [this]() {
+        m_refreshing = false;
+        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    };
+    connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnQueryFailed, this, refreshFailed);
+    connect(m_dailyWidget, &CActiveDailyStatisticWidget::sgnQueryFailed, this, refreshFailed);
 
     CLogicMgr* facade = CLogicMgr::Instance();
     connect(facade, &CLogicMgr::sgnKboActiveRoomDeleted, this, &CRoomActivePage::OnKboActiveRoomDeleted);

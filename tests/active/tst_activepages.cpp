@@ -490,6 +490,22 @@ private slots:
         QVERIFY(TipShown(QStringLiteral("刷新成功")));
     }
 
+    void failedQueryEndsTheWait()
+    {
+        // The server address of this test refuses connections: the query fails.
+        CRoomActivePage page;
+        page.OnTabClicked(CRoomActivePage::kTabSum);
+        QSignalSpy failed(page.RoomWidget(), &CActiveRoomStatisticWidget::sgnQueryFailed);
+        page.OnRefreshClicked();
+        page.OnDelayRefresh();
+        QVERIFY(page.RoomWidget()->IsQuerying());
+        QVERIFY(failed.wait(20000));
+        QVERIFY(!page.RoomWidget()->IsQuerying());
+        QCOMPARE(page.RefreshButton()->text(), QStringLiteral("刷新"));
+        QVERIFY(page.RefreshButton()->isEnabled());
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+    }
+
     void detailsOpenTheMemberPage()
     {
         CRoomActivePage page;
