@@ -18,13 +18,12 @@ CActiveNoRoomWidget::CActiveNoRoomWidget(QWidget* parent) : QWidget(parent)
     text->setObjectName(QStringLiteral("labelEmptyText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(420);
     m_btnCfgRoom = new QPushButton(QStringLiteral("设置监控群"), this);
     m_btnCfgRoom->setObjectName(QStringLiteral("btnNoRoomCfg"));
     m_btnCfgRoom->setCursor(Qt::PointingHandCursor);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addWidget(text);
     layout->addSpacing(16);
     layout->addWidget(m_btnCfgRoom, 0, Qt::AlignHCenter);
     layout->addStretch(3);

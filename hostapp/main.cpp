@@ -108,8 +108,30 @@ void PrintSummary(int messagesBefore)
 }
 }
 
+// QApplication takes "--style" for its widget style and removes it from the arguments, so the
+// plugin's style-sheet name is taken out before it sees them.
+QString TakeStyleSheetName(int& argc, char** argv)
+{
+    QString name;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--style") == 0 && i + 1 < argc) {
+            name = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        if (qstrncmp(argv[i], "--style=", 8) == 0) {
+            name = QString::fromLocal8Bit(argv[i] + 8);
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return name;
+}
+
 int main(int argc, char** argv)
 {
+    const QString styleSheetName = TakeStyleSheetName(argc, argv);
     const bool headless = WantsHeadless(argc, argv);
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -172,7 +194,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         CHostWindow window(plugin);
-        window.Start(parser.value(styleOpt));
+        window.Start(styleSheetName.isEmpty() ? parser.value(styleOpt) : styleSheetName);
         window.show();
         if (parser.isSet(tabOpt) && !window.SelectTab(parser.value(tabOpt).toInt()))
             Print(QStringLiteral("vantor: no tab %1").arg(parser.value(tabOpt)));

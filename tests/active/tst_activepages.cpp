@@ -136,6 +136,16 @@ private slots:
         activePage.OnRoomCountChanged(0);
         QCOMPARE(activePage.CurrentPage(), page);
         QCOMPARE(activePage.findChild<QWidget*>(QStringLiteral("pageNoRoom")) != nullptr, true);
+        if (rooms.isEmpty() && tab == CRoomActivePage::kTabSum) {
+            // The empty state as the user sees it, in the blue sheet (the demo shows the green one).
+            QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/blue_style.qss"));
+            QVERIFY(sheet.open(QIODevice::ReadOnly));
+            activePage.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+            activePage.resize(1000, 560);
+            const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+            QDir().mkpath(dir);
+            QVERIFY(activePage.grab().save(QDir(dir).filePath("activity-no-room.png")));
+        }
     }
 
     void dateRange_data()
