@@ -2,7 +2,9 @@
 
 #include "hovertableview.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 CHoverTableItemDelegate::CHoverTableItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -52,6 +54,22 @@ QColor CHoverTableItemDelegate::PaintBackground(QPainter* painter, const QStyleO
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
     return text;
+}
+
+bool CHoverTableItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // Room for the margins and, in some tables, a check box before the text.
+    constexpr int kReserved = 44;
+    if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > option.rect.width() - kReserved) {
+        QToolTip::showText(event->globalPos(), text, view);
+        return true;
+    }
+    QToolTip::hideText();
+    return true;
 }
 
 void CHoverTableItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

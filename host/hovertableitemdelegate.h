@@ -16,6 +16,9 @@ public:
     void SetSelectedColors(const QColor& text, const QColor& background);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A cell whose text does not fit shows the whole text as its tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 protected:
     // The row under the mouse of the view that owns the option's widget; -1 when none.
