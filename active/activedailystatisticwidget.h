@@ -32,6 +32,8 @@ public:
     // The query failed: nothing is in flight any more and no answer came.
     void OnQueryWatch();
     int SortMode() const { return m_sortMode; }
+    // The page (from 1) last asked for.
+    int Page() const { return m_page; }
     QString SearchText() const { return m_search; }
     // The range the daily rows cover: the chosen one, or the last 31 days in all-time mode.
     static void QueryRange(QDate* begin, QDate* end);

@@ -21,7 +21,9 @@
 #include "active/activeroomstatisticwidget.h"
 #include "active/activeroomtablemodel.h"
 #include "active/roomactivepage.h"
+#include "config/deleteroomdlg.h"
 #include "config/plugincfgmgr.h"
+#include "config/selectroomdlg.h"
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
 
@@ -37,6 +39,7 @@
 #include <hostlog.h>
 #include <hovertableview.h>
 #include <messagebox.h>
+#include <pagewidget.h>
 #include <userlistview.h>
 #include <zuduvivo.h>
 
@@ -352,9 +355,24 @@ private slots:
         QCOMPARE(Mgr()->DailyProxyModel()->filterKeyColumn(), keyColumn);
         QCOMPARE(widget.ExportParams().value("order"), order);
         QVERIFY(widget.IsQuerying());
-        // The answer's page and page count reach the pager.
+        QCOMPARE(widget.Page(), 1);
+        // The answer's page and page count reach the pager, which asks for its neighbours.
         widget.OnKboActiveRoomDailyQueryed({}, 2, 3);
         QVERIFY(!widget.IsQuerying());
+        CPageWidget* pager = widget.Pager();
+        QCOMPARE(pager->objectName(), QStringLiteral("widgetPager"));
+        QCOMPARE(pager->findChild<QLabel*>("labelPage")->text(), QStringLiteral("2 / 3"));
+        pager->OnNextClicked();
+        QCOMPARE(widget.Page(), 3);
+        QVERIFY(widget.IsQuerying());
+        widget.OnKboActiveRoomDailyQueryed({}, 3, 3);
+        QVERIFY(!pager->findChild<QPushButton*>("btnNext")->isEnabled());
+        pager->OnNextClicked(); // nothing beyond the last page
+        QCOMPARE(widget.Page(), 3);
+        pager->OnPreviousClicked();
+        QCOMPARE(widget.Page(), 2);
+        widget.OnGotoPageClicked(1);
+        QCOMPARE(widget.Page(), 1);
     }
 
     void dailyExportRefusals()
@@ -514,6 +532,36 @@ private slots:
         QCOMPARE(page.RefreshButton()->text(), QStringLiteral("刷新"));
         QVERIFY(page.RefreshButton()->isEnabled());
         QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+    }
+
+    void dialogsOfTheGroupButtons()
+    {
+        CRoomActivePage page;
+        page.OfferRoomForMonitoring(kRoomC);
+        QStringList offered;
+        int type = 0;
+        // The dialog is modal: it is read and closed from the event loop it runs.
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
+            if (dialog) {
+                offered = dialog->SelectedRooms();
+                type = dialog->Type();
+                dialog->reject();
+            }
+        });
+        page.findChild<QPushButton*>("btnCfgRoom")->click();
+        QCOMPARE(type, 4);
+        QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
+        QVERIFY(page.OfferedRoom().isEmpty());
+
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
+            type = dialog ? dialog->Type() : -1;
+            if (dialog)
+                dialog->reject();
+        });
+        page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
+        QCOMPARE(type, 4);
     }
 
     void detailsOpenTheMemberPage()
