@@ -136,6 +136,7 @@ void CRoomActivePage::StartWork()
 void CRoomActivePage::StopWork()
 {
     m_delayTimer->stop();
+    CActiveLogicMgr::Instance()->StopWork();
 }
 
 void CRoomActivePage::ShowRoomStatistic(const QString& roomWxid)

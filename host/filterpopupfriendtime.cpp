@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 CFilterPopupFriendTime::CFilterPopupFriendTime(QWidget* parent) : QFrame(parent, Qt::Popup)
@@ -20,6 +21,10 @@ CFilterPopupFriendTime::CFilterPopupFriendTime(QWidget* parent) : QFrame(parent,
     m_calEnd = new QCalendarWidget(this);
     for (QCalendarWidget* cal : {m_calBegin, m_calEnd}) {
         cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // The host speaks Chinese whatever the system locale.
+        cal->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        cal->setFirstDayOfWeek(Qt::Monday);
+        cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         cal->setMaximumDate(QDate::currentDate());
         connect(cal, &QCalendarWidget::selectionChanged, this, &CFilterPopupFriendTime::UpdateText);
     }

@@ -187,6 +187,30 @@ private slots:
         QVERIFY(!page.ApplyRange(0, to));
     }
 
+    void rangePicker()
+    {
+        CFilterPopupFriendTime picker;
+        QCOMPARE(picker.BeginTime(), 0);
+        QSignalSpy confirmed(&picker, &CFilterPopupFriendTime::sgnTimeConfirmed);
+        // Chosen the wrong way round: the earlier day still begins the range.
+        picker.SetRange(QDate(2026, 3, 31), QDate(2026, 3, 1));
+        picker.OnConfirmClicked();
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker.BeginTime()), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker.EndTime()), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
+        QDate begin;
+        QDate end;
+        QVERIFY(CActivePageHelper::DaysFromTimes(picker.BeginTime(), picker.EndTime(), &begin, &end));
+        QCOMPARE(begin, QDate(2026, 3, 1));
+        QCOMPARE(end, QDate(2026, 3, 31));
+        CFilterPopupFriendTime shown;
+        shown.SetRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        shown.adjustSize();
+        const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(shown.grab().save(QDir(dir).filePath("activity-range-picker.png")));
+    }
+
     void ratioSortsByValue()
     {
         // As text "9.00%" > "50.00%" > "100.00%"; as values the other way round.
