@@ -1,27 +1,142 @@
 #include "roomactivepage.h"
 
+#include "activedailystatisticwidget.h"
+#include "activedatathread.h"
 #include "activelogicmgr.h"
+#include "activememberstatisticwidget.h"
+#include "activenoroomwidget.h"
+#include "activepagehelper.h"
+#include "activeroomstatisticwidget.h"
+#include "activeroomtablemodel.h"
+#include "config/configconstants.h"
+#include "config/deleteroomdlg.h"
+#include "config/plugincfgmgr.h"
+#include "config/selectroomdlg.h"
 #include "server/logicmgr.h"
-#include "widgets/emptystatewidget.h"
+#include "widgets/tabdatebutton.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <filterpopupfriendtime.h>
+#include <htabbar1.h>
+#include <searchlineedit.h>
 
-CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent)
+CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("CRoomActivePage"));
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CEmptyStateWidget(QStringLiteral("群统计"),
-                                            QStringLiteral("监控群的成员、进群、退群、发言人数与消息数"), this));
+    layout->setSpacing(0);
+
+    m_frameMsgTop = new QFrame(this);
+    m_frameMsgTop->setObjectName(QStringLiteral("frameMsgTop"));
+    auto* top = new QHBoxLayout(m_frameMsgTop);
+    top->setContentsMargins(12, 8, 12, 8);
+    top->setSpacing(8);
+    m_tabBar = new CHTabBar1(m_frameMsgTop);
+    m_tabBar->setObjectName(QStringLiteral("tabBar"));
+    m_tabBar->AddButton(QStringLiteral("汇总数据"));
+    m_tabBar->AddButton(QStringLiteral("分日数据"));
+    top->addWidget(m_tabBar);
+    m_btnRefresh = new QPushButton(m_frameMsgTop);
+    m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    top->addWidget(m_btnRefresh);
+    m_lineEditSearch = new CSearchLineEdit(m_frameMsgTop);
+    m_lineEditSearch->setObjectName(QStringLiteral("lineEditSearch"));
+    m_lineEditSearch->setPlaceholderText(QStringLiteral("请输入关键词"));
+    m_lineEditSearch->setMinimumWidth(120);
+    m_lineEditSearch->setMaximumWidth(200);
+    top->addWidget(m_lineEditSearch, 1);
+    m_tbtnSelectDate = new CTabDateButton(m_frameMsgTop);
+    m_tbtnSelectDate->setObjectName(QStringLiteral("tbtnSelectDate"));
+    m_tbtnSelectDate->SetIcons(CActivePageHelper::Img("btn_date_checked.png"),
+                               CActivePageHelper::Img("btn_date_unchecked.png"));
+    m_tbtnSelectDate->setMinimumWidth(200);
+    top->addWidget(m_tbtnSelectDate);
+    top->addStretch(0);
+    m_pbtnDeleteRoom = new QPushButton(QStringLiteral("删除监控群"), m_frameMsgTop);
+    m_pbtnDeleteRoom->setObjectName(QStringLiteral("pbtnDeleteRoom"));
+    top->addWidget(m_pbtnDeleteRoom);
+    m_btnCfgRoom = new QPushButton(QStringLiteral("设置监控群"), m_frameMsgTop);
+    m_btnCfgRoom->setObjectName(QStringLiteral("btnCfgRoom"));
+    QIcon addIcon;
+    addIcon.addFile(CActivePageHelper::Img("btn_add_room_normal.png"), QSize(), QIcon::Normal);
+    addIcon.addFile(CActivePageHelper::Img("btn_add_room_hover.png"), QSize(), QIcon::Active);
+    m_btnCfgRoom->setIcon(addIcon);
+    top->addWidget(m_btnCfgRoom);
+    layout->addWidget(m_frameMsgTop);
+
+    m_stackedWidget = new QStackedWidget(this);
+    m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    m_noRoomWidget = new CActiveNoRoomWidget(m_stackedWidget);
+    m_noRoomWidget->setObjectName(QStringLiteral("pageNoRoom"));
+    m_roomWidget = new CActiveRoomStatisticWidget(m_stackedWidget);
+    m_roomWidget->setObjectName(QStringLiteral("pageRoomStatistic"));
+    m_memberWidget = new CActiveMemberStatisticWidget(m_stackedWidget);
+    m_memberWidget->setObjectName(QStringLiteral("pageMemberStatistic"));
+    m_dailyWidget = new CActiveDailyStatisticWidget(m_stackedWidget);
+    m_dailyWidget->setObjectName(QStringLiteral("pageDailyStatistic"));
+    m_stackedWidget->addWidget(m_noRoomWidget);
+    m_stackedWidget->addWidget(m_roomWidget);
+    m_stackedWidget->addWidget(m_memberWidget);
+    m_stackedWidget->addWidget(m_dailyWidget);
+    layout->addWidget(m_stackedWidget, 1);
+
+    m_delayTimer->setSingleShot(true);
+    m_delayTimer->setInterval(1000);
+    connect(m_delayTimer, &QTimer::timeout, this, &CRoomActivePage::OnDelayRefresh);
+    connect(m_tabBar, &CHTabBar1::sgnButtonClicked, this, &CRoomActivePage::OnTabClicked);
+    connect(m_btnRefresh, &QPushButton::clicked, this, &CRoomActivePage::OnRefreshClicked);
+    connect(m_lineEditSearch, &QLineEdit::textChanged, this, &CRoomActivePage::OnSearchEdited);
+    connect(m_lineEditSearch, &QLineEdit::returnPressed, this, &CRoomActivePage::OnSearchReturnPressed);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnIconClicked, this, &CRoomActivePage::OnTabIconClicked);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnTabClicked, this, &CRoomActivePage::OnTabNameClicked);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnDateCleared, this, &CRoomActivePage::OnDateCleared);
+    connect(m_pbtnDeleteRoom, &QPushButton::clicked, this, &CRoomActivePage::OnDeleteRoomClicked);
+    connect(m_btnCfgRoom, &QPushButton::clicked, this, &CRoomActivePage::OnCfgRoomClicked);
+    connect(m_noRoomWidget, &CActiveNoRoomWidget::sgnCfgRoomClicked, this, &CRoomActivePage::OnCfgRoomClicked);
+    connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnDetailClicked, this, &CRoomActivePage::OnDetailClicked);
+    connect(m_memberWidget, &CActiveMemberStatisticWidget::sgnBackClicked, this, &CRoomActivePage::OnBackClicked);
+    // A refresh whose query failed ends without the success tip.
+    auto refreshFailed = [this]() {
+        m_refreshing = false;
+        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    };
+    connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnQueryFailed, this, refreshFailed);
+    connect(m_dailyWidget, &CActiveDailyStatisticWidget::sgnQueryFailed, this, refreshFailed);
+
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnKboActiveRoomDeleted, this, &CRoomActivePage::OnKboActiveRoomDeleted);
+    connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this, &CRoomActivePage::OnKboActiveRoomSumQueryed);
+    connect(facade, &CLogicMgr::sgnKboActiveRoomDailyQueryed, this, &CRoomActivePage::OnKboActiveRoomDailyQueryed);
+    connect(facade, &CLogicMgr::sgnKboActiveRoomListAdded, this, &CRoomActivePage::OnKboActiveRoomListAdded);
+    connect(facade, &CLogicMgr::sgnCurActiveRoomChanged, this, &CRoomActivePage::OnRoomWxidChanged);
+    connect(mgr, &CActiveLogicMgr::sgnDateChanged, this, &CRoomActivePage::OnDateChanged);
+    connect(mgr, &CActiveLogicMgr::sgnRoomCountChanged, this, &CRoomActivePage::OnRoomCountChanged);
+    // The settings arrive after start; the first answer with rows is the first sign of groups.
+    connect(mgr->RoomTableModel(), &CActiveTableModel::sgnRowCountChanged, this, &CRoomActivePage::OnItemChanged);
+    ShowRange();
+    OnRoomCountChanged(CPluginCfgMgr::Instance()->ActiveRoomCount());
 }
 
 void CRoomActivePage::StartWork()
 {
+    // The manager's start runs the first summary query.
+    if (CurrentPage() == kPageRoomStatistic)
+        m_roomWidget->ShowQuerying();
     CActiveLogicMgr::Instance()->StartWork();
 }
 
 void CRoomActivePage::StopWork()
 {
+    m_delayTimer->stop();
+    CActiveLogicMgr::Instance()->StopWork();
 }
 
 void CRoomActivePage::ShowRoomStatistic(const QString& roomWxid)
@@ -36,4 +151,275 @@ void CRoomActivePage::OfferRoomForMonitoring(const QString& roomWxid)
 
 void CRoomActivePage::RefreshRoomList()
 {
+    OnRoomCountChanged(CPluginCfgMgr::Instance()->ActiveRoomCount());
+}
+
+int CRoomActivePage::CurrentPage() const
+{
+    return m_stackedWidget->currentIndex();
+}
+
+int CRoomActivePage::CurrentTab() const
+{
+    return m_tabBar->CurrentId();
+}
+
+QString CRoomActivePage::DateText() const
+{
+    return m_tbtnSelectDate->Text();
+}
+
+void CRoomActivePage::ShowRange()
+{
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    if (mgr->IsAllDate()) {
+        m_tbtnSelectDate->SetText(QStringLiteral("全部时间"));
+        m_tbtnSelectDate->SetChecked(false);
+        m_tbtnSelectDate->HideClear();
+    } else {
+        m_tbtnSelectDate->SetText(CActivePageHelper::RangeText(mgr->DateBegin(), mgr->DateEnd()));
+        m_tbtnSelectDate->SetChecked(true);
+        m_tbtnSelectDate->ShowClear();
+    }
+    m_memberWidget->ShowRange();
+}
+
+void CRoomActivePage::OnRoomCountChanged(int iRoomCount)
+{
+    // The configured list is the truth; a query in flight empties the model for a moment.
+    const int count = qMax(iRoomCount, CPluginCfgMgr::Instance()->ActiveRoomCount());
+    const bool none = count == 0;
+    m_pbtnDeleteRoom->setEnabled(!none);
+    m_tabBar->setEnabled(!none);
+    m_lineEditSearch->setEnabled(!none);
+    m_tbtnSelectDate->setEnabled(!none);
+    m_btnRefresh->setEnabled(!none && !m_refreshing);
+    if (none) {
+        m_stackedWidget->setCurrentIndex(kPageNoRoom);
+        return;
+    }
+    if (CurrentPage() == kPageNoRoom)
+        ShowTabPage();
+}
+
+void CRoomActivePage::OnItemChanged()
+{
+    OnRoomCountChanged(CActiveLogicMgr::Instance()->RoomCount());
+}
+
+void CRoomActivePage::ShowTabPage()
+{
+    if (m_tabBar->CurrentId() == kTabDaily)
+        m_stackedWidget->setCurrentIndex(kPageDailyStatistic);
+    else
+        m_stackedWidget->setCurrentIndex(kPageRoomStatistic);
+}
+
+void CRoomActivePage::OnTabClicked(int iButtonId)
+{
+    if (iButtonId == kTabDaily)
+        OnDailyDataClicked();
+    else
+        OnSumDataClicked();
+}
+
+void CRoomActivePage::OnSumDataClicked()
+{
+    m_tabBar->SetCurrentId(kTabSum);
+    if (CPluginCfgMgr::Instance()->ActiveRoomCount() == 0 && CActiveLogicMgr::Instance()->RoomCount() == 0) {
+        m_stackedWidget->setCurrentIndex(kPageNoRoom);
+        return;
+    }
+    m_stackedWidget->setCurrentIndex(kPageRoomStatistic);
+    m_roomWidget->OnSearchEdited(m_lineEditSearch->text());
+    m_roomWidget->Query();
+}
+
+void CRoomActivePage::OnDailyDataClicked()
+{
+    m_tabBar->SetCurrentId(kTabDaily);
+    if (CPluginCfgMgr::Instance()->ActiveRoomCount() == 0 && CActiveLogicMgr::Instance()->RoomCount() == 0) {
+        m_stackedWidget->setCurrentIndex(kPageNoRoom);
+        return;
+    }
+    m_stackedWidget->setCurrentIndex(kPageDailyStatistic);
+    m_dailyWidget->OnSearchEdited(m_lineEditSearch->text());
+    m_dailyWidget->Query(1);
+}
+
+void CRoomActivePage::QueryCurrent()
+{
+    switch (CurrentPage()) {
+    case kPageRoomStatistic: m_roomWidget->Query(); break;
+    case kPageDailyStatistic: m_dailyWidget->OnRefreshClicked(); break;
+    case kPageMemberStatistic: m_memberWidget->Query(); break;
+    default: break;
+    }
+}
+
+bool CRoomActivePage::ApplyRange(qint64 beginSecs, qint64 endSecs)
+{
+    QDate begin;
+    QDate end;
+    if (!CActivePageHelper::DaysFromTimes(beginSecs, endSecs, &begin, &end))
+        return false;
+    if (CActivePageHelper::IsRangeTooLong(begin, end)) {
+        CActivePageHelper::ShowTip(CActivePageHelper::RangeTooLongTip(), this);
+        return false;
+    }
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    mgr->SetAllDate(false);
+    if (CurrentPage() == kPageDailyStatistic) {
+        m_dailyWidget->QueryDates(begin, end, 1);
+    } else {
+        m_roomWidget->ShowQuerying();
+        mgr->QueryRoomSum(begin, end);
+    }
+    ShowRange();
+    return true;
+}
+
+void CRoomActivePage::OnTabIconClicked()
+{
+    auto* popup = new CFilterPopupFriendTime(this);
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    popup->SetRange(mgr->DateBegin(), mgr->DateEnd());
+    connect(popup, &CFilterPopupFriendTime::sgnTimeConfirmed, this,
+            [this, popup]() { ApplyRange(popup->BeginTime(), popup->EndTime()); });
+    popup->PopupBelow(m_tbtnSelectDate);
+}
+
+void CRoomActivePage::OnTabNameClicked(QString strTabName)
+{
+    Q_UNUSED(strTabName)
+    OnTabIconClicked();
+}
+
+void CRoomActivePage::OnDateCleared()
+{
+    CActiveLogicMgr::Instance()->SetAllDate(true);
+    ShowRange();
+    QueryCurrent();
+}
+
+void CRoomActivePage::OnDateChanged(QDate dateBegin, QDate dateEnd)
+{
+    Q_UNUSED(dateBegin)
+    Q_UNUSED(dateEnd)
+    ShowRange();
+}
+
+void CRoomActivePage::OnBackClicked()
+{
+    m_tabBar->SetCurrentId(kTabSum);
+    m_tabBar->setVisible(true);
+    m_frameMsgTop->setVisible(true);
+    OnSumDataClicked();
+}
+
+void CRoomActivePage::OnDetailClicked(QString strRoomWxid)
+{
+    CLogicMgr::Instance()->SetCurActiveRoom(strRoomWxid);
+}
+
+void CRoomActivePage::OnRoomWxidChanged(QString strRoomWxid)
+{
+    if (strRoomWxid.isEmpty())
+        return;
+    // The member page has its own date, refresh and search controls.
+    m_frameMsgTop->setVisible(false);
+    m_stackedWidget->setCurrentIndex(kPageMemberStatistic);
+}
+
+void CRoomActivePage::OnRefreshClicked()
+{
+    if (CurrentPage() == kPageNoRoom)
+        return;
+    m_refreshing = true;
+    CActivePageHelper::SetRefreshing(m_btnRefresh);
+    // The counts still in the counter reach the server before the page asks again.
+    CActiveLogicMgr::Instance()->GetDataThread()->SendNow();
+    m_delayTimer->start();
+}
+
+void CRoomActivePage::OnDelayRefresh()
+{
+    m_delayTimer->stop();
+    QueryCurrent();
+}
+
+void CRoomActivePage::OnTimeoutRefresh()
+{
+    if (!m_refreshing)
+        return;
+    m_refreshing = false;
+    CActivePageHelper::SetRefreshed(m_btnRefresh, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    CActivePageHelper::ShowTip(QStringLiteral("刷新成功"), this);
+}
+
+void CRoomActivePage::OnSearchEdited(const QString& strText)
+{
+    if (CurrentPage() == kPageDailyStatistic)
+        m_dailyWidget->OnSearchEdited(strText);
+    else
+        m_roomWidget->OnSearchEdited(strText);
+}
+
+void CRoomActivePage::OnSearchReturnPressed()
+{
+    if (CurrentPage() == kPageDailyStatistic)
+        m_dailyWidget->Query(1);
+}
+
+void CRoomActivePage::OnQueryRoomFinished()
+{
+    OnTimeoutRefresh();
+}
+
+void CRoomActivePage::OnKboActiveRoomDeleted(QString strRoomWxid)
+{
+    Q_UNUSED(strRoomWxid)
+    if (CurrentPage() == kPageDailyStatistic)
+        m_dailyWidget->Query(1);
+    OnRoomCountChanged(CPluginCfgMgr::Instance()->ActiveRoomCount());
+}
+
+void CRoomActivePage::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum> listDatas)
+{
+    Q_UNUSED(listDatas)
+    if (CurrentPage() == kPageRoomStatistic)
+        OnQueryRoomFinished();
+    OnRoomCountChanged(CActiveLogicMgr::Instance()->RoomCount());
+}
+
+void CRoomActivePage::OnKboActiveRoomDailyQueryed(QList<CActiveDailySum> listDatas, int iCurPage, int iPageCount)
+{
+    Q_UNUSED(listDatas)
+    Q_UNUSED(iCurPage)
+    Q_UNUSED(iPageCount)
+    if (CurrentPage() == kPageDailyStatistic)
+        OnQueryRoomFinished();
+}
+
+void CRoomActivePage::OnKboActiveRoomListAdded(QStringList listRoomWxid, int iBeforeRoomCount)
+{
+    Q_UNUSED(listRoomWxid)
+    Q_UNUSED(iBeforeRoomCount)
+    OnRoomCountChanged(CPluginCfgMgr::Instance()->ActiveRoomCount());
+}
+
+void CRoomActivePage::OnCfgRoomClicked()
+{
+    CSelectRoomDlg dialog(ConfigConstants::kActiveRooms, this);
+    if (!m_offeredRoom.isEmpty()) {
+        dialog.SelectRoom(m_offeredRoom);
+        m_offeredRoom.clear();
+    }
+    dialog.exec();
+}
+
+void CRoomActivePage::OnDeleteRoomClicked()
+{
+    CDeleteRoomDlg dialog(ConfigConstants::kActiveRooms, this);
+    dialog.exec();
 }

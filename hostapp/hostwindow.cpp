@@ -8,6 +8,7 @@
 #include <vtabwidget.h>
 #include <zuduvivo.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -47,7 +48,9 @@ CHostWindow::CHostWindow(CPluginHost::Plugin plugin, QWidget* parent) : QMainWin
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
-    resize(1180, 720);
+    // Wide enough for the plugin's nine-column tables beside the chat.
+    resize(1440, 800);
+    splitter->setSizes({1100, 340});
 
     // The host answers as the group-list plugin: it asks which groups are configured here.
     CVnSimulator::RegisterPluginHandler(CPluginId::RADovudedIzazi(),
@@ -113,6 +116,65 @@ bool CHostWindow::SelectTab(int index)
     tabs->SetCurrentIndex(index);
     emit tabs->sgnTabClicked(index);
     return true;
+}
+
+bool CHostWindow::ShowActivityPage(const QString& page)
+{
+    QWidget* mainPage = m_plugin.page->mainPage();
+    auto* tabs = mainPage->findChild<CVTabWidget*>();
+    QWidget* activity = mainPage->findChild<QWidget*>(QStringLiteral("CRoomActivePage"));
+    if (!tabs || !activity)
+        return false;
+    for (int i = 0; i < tabs->Count(); ++i) {
+        if (tabs->TabText(i) == QStringLiteral("群统计"))
+            SelectTab(i);
+    }
+    const QString name = page.section(QLatin1Char('='), 0, 0);
+    if (name == QStringLiteral("summary") || name == QStringLiteral("daily")) {
+        // The page's own tab bar, as a user would click it.
+        const QList<QAbstractButton*> buttons = activity->findChildren<QAbstractButton*>(QStringLiteral("htabButton"));
+        const int index = name == QStringLiteral("summary") ? 0 : 1;
+        if (buttons.size() < 2)
+            return false;
+        buttons.at(index)->click();
+        return true;
+    }
+    if (name != QStringLiteral("members"))
+        return false;
+    QString room = page.section(QLatin1Char('='), 1);
+    if (room.isEmpty()) {
+        AskConfiguredRooms();
+        const QSet<QString> configured = m_chat->ConfiguredRooms();
+        const QStringList rooms = ZUdUvivo::Instance()->GetAllRoomIdList();
+        for (const QString& id : rooms) {
+            if (configured.contains(id)) {
+                room = id;
+                break;
+            }
+        }
+    }
+    if (room.isEmpty())
+        return false;
+    // As the group list asks for a group: the plugin opens its statistics.
+    m_plugin.page->DoWork(QJsonObject{{QStringLiteral("from_id"), CPluginId::RADovudedIzazi()},
+                                      {QStringLiteral("request"), CPluginReq::ShowRoomCfgPage()},
+                                      {QStringLiteral("param"), room}});
+    return true;
+}
+
+bool CHostWindow::RefreshActivityPage()
+{
+    QWidget* activity = m_plugin.page->mainPage()->findChild<QWidget*>(QStringLiteral("CRoomActivePage"));
+    if (!activity)
+        return false;
+    const QList<QAbstractButton*> buttons = activity->findChildren<QAbstractButton*>(QStringLiteral("btnRefresh"));
+    for (QAbstractButton* button : buttons) {
+        if (button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CHostWindow::closeEvent(QCloseEvent* event)

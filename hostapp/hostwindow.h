@@ -24,6 +24,12 @@ public:
     // Asks the plugin which of the world's groups it has configured.
     void AskConfiguredRooms();
     bool SelectTab(int index);
+    // Shows one page of the plugin's group-statistics tab by its name: "summary", "daily" or
+    // "members" (optionally "members=<group id>"; else the first monitored group of the world).
+    // False for an unknown name or when the page has nothing to show it with.
+    bool ShowActivityPage(const QString& page);
+    // Clicks the refresh button of the group-statistics page in view; false when none shows.
+    bool RefreshActivityPage();
     CChatView* ChatView() const { return m_chat; }
 
 protected:

@@ -108,8 +108,30 @@ void PrintSummary(int messagesBefore)
 }
 }
 
+// QApplication takes "--style" for its widget style and removes it from the arguments, so the
+// plugin's style-sheet name is taken out before it sees them.
+QString TakeStyleSheetName(int& argc, char** argv)
+{
+    QString name;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--style") == 0 && i + 1 < argc) {
+            name = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        if (qstrncmp(argv[i], "--style=", 8) == 0) {
+            name = QString::fromLocal8Bit(argv[i] + 8);
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return name;
+}
+
 int main(int argc, char** argv)
 {
+    const QString styleSheetName = TakeStyleSheetName(argc, argv);
     const bool headless = WantsHeadless(argc, argv);
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -127,9 +149,12 @@ int main(int argc, char** argv)
     const QCommandLineOption headlessOpt(QStringLiteral("headless"), QStringLiteral("Run without a display."));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Write a PNG of the window."), QStringLiteral("FILE"));
     const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Tab to show."), QStringLiteral("INDEX"));
+    const QCommandLineOption pageOpt(QStringLiteral("page"),
+                                     QStringLiteral("Group-statistics page to show once the settings are in: summary, daily, members[=GROUP]."),
+                                     QStringLiteral("NAME"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
     const QCommandLineOption styleOpt(QStringLiteral("style"), QStringLiteral("Plugin style sheet name."), QStringLiteral("NAME"), QStringLiteral("style"));
-    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, tabOpt, quitOpt, styleOpt});
+    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, tabOpt, pageOpt, quitOpt, styleOpt});
     parser.process(app);
 
     if (parser.isSet(homeOpt))
@@ -169,7 +194,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         CHostWindow window(plugin);
-        window.Start(parser.value(styleOpt));
+        window.Start(styleSheetName.isEmpty() ? parser.value(styleOpt) : styleSheetName);
         window.show();
         if (parser.isSet(tabOpt) && !window.SelectTab(parser.value(tabOpt).toInt()))
             Print(QStringLiteral("vantor: no tab %1").arg(parser.value(tabOpt)));
@@ -201,14 +226,29 @@ int main(int argc, char** argv)
             QTimer::singleShot(kSettleMs, &player, [&player, headless]() { player.Start(headless ? 4.0 : 1.0); });
         }
 
-        if (parser.isSet(shotOpt)) {
-            const QString shot = parser.value(shotOpt);
-            QTimer::singleShot(1500, &window, [&window, shot]() {
-                const bool ok = window.grab().save(shot);
-                Print(ok ? QStringLiteral("vantor: screenshot %1").arg(shot)
-                         : QStringLiteral("vantor: cannot write %1").arg(shot));
+        // A page is chosen once the settings and the monitored groups have arrived; its figures
+        // need a moment more before a screenshot shows them.
+        const bool withPage = parser.isSet(pageOpt);
+        if (withPage) {
+            const QString page = parser.value(pageOpt);
+            QTimer::singleShot(kSettleMs, &window, [&window, page]() {
+                if (!window.ShowActivityPage(page))
+                    Print(QStringLiteral("vantor: cannot show page %1").arg(page));
             });
         }
+        // With a scenario the page is refreshed once it has been played, so that the shot shows
+        // what happened.
+        const bool shotAfterScenario = withPage && parser.isSet(scenarioOpt);
+        auto takeShot = [&window, &parser, &shotOpt]() {
+            if (!parser.isSet(shotOpt))
+                return;
+            const QString shot = parser.value(shotOpt);
+            const bool ok = window.grab().save(shot);
+            Print(ok ? QStringLiteral("vantor: screenshot %1").arg(shot)
+                     : QStringLiteral("vantor: cannot write %1").arg(shot));
+        };
+        if (parser.isSet(shotOpt) && !shotAfterScenario)
+            QTimer::singleShot(withPage ? kSettleMs + 1500 : 1500, &window, takeShot);
 
         auto finish = [&window, &tally, infoBefore]() {
             window.Stop();
@@ -221,10 +261,21 @@ int main(int argc, char** argv)
         if (parser.isSet(quitOpt)) {
             QTimer::singleShot(int(parser.value(quitOpt).toDouble() * 1000), &window, finish);
         } else if (headless) {
-            if (parser.isSet(scenarioOpt))
+            if (shotAfterScenario) {
+                QObject::connect(&player, &CScenarioPlayer::sgnFinished, &window, [&window, takeShot, finish]() {
+                    QTimer::singleShot(kSettleMs, &window, [&window, takeShot, finish]() {
+                        if (!window.RefreshActivityPage())
+                            Print(QStringLiteral("vantor: no refresh button in view"));
+                        QTimer::singleShot(kSettleMs, &window, [takeShot, finish]() {
+                            takeShot();
+                            finish();
+                        });
+                    });
+                });
+            } else if (parser.isSet(scenarioOpt))
                 QObject::connect(&player, &CScenarioPlayer::sgnFinished, &window, [finish]() { QTimer::singleShot(kSettleMs, finish); });
             else
-                QTimer::singleShot(kSettleMs + 2000, &window, finish);
+                QTimer::singleShot(kSettleMs + (withPage ? 3000 : 2000), &window, finish);
         } else {
             QObject::connect(&app, &QApplication::lastWindowClosed, &window, [&window]() { window.Stop(); });
         }

@@ -1,6 +1,6 @@
-// Draws the small PNG icons of the shared widgets into resources/Res/Imgs and the placeholder
-// tags of the encouragement editor into resources/Res/var. Build and run once by hand when an
-// icon changes (the tags need the WenQuanYi Micro Hei font):
+// Draws the small PNG icons of the shared widgets and the activity pages into resources/Res/Imgs
+// and the placeholder tags of the encouragement editor into resources/Res/var. Build and run once
+// by hand when an icon changes (the tags need the WenQuanYi Micro Hei font):
 //   g++ -std=c++17 -fPIC drawicons.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/drawicons
 //   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/Res
 
@@ -166,6 +166,96 @@ QImage Help(bool hover)
     p.drawEllipse(QPointF(8, 12), 1.05, 1.05);
     return image;
 }
+
+// A circular arrow; the busy form leaves a wider gap and is drawn muted.
+QImage Refresh(bool busy)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = busy ? kMuted : QColor(0xff, 0xff, 0xff);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const QRectF ring(3, 3, 10, 10);
+    p.drawArc(ring, busy ? 60 * 16 : 30 * 16, busy ? 240 * 16 : 290 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath head;
+    head.moveTo(10.5, 1.5);
+    head.lineTo(14.5, 4.5);
+    head.lineTo(10.0, 6.5);
+    head.closeSubpath();
+    p.drawPath(head);
+    return image;
+}
+
+// A plus in a rounded square, white on the button; the hover form is filled.
+QImage AddRoom(bool hover)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1.4));
+    p.setBrush(hover ? QColor(255, 255, 255, 70) : QColor(Qt::transparent));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    p.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
+    p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    return image;
+}
+
+// An hourglass-like chart with a magnifier: the picture over a table that waits for data.
+QImage Querying()
+{
+    QImage image = Blank(96, 72);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xee, 0xf2, 0xfb));
+    p.drawRoundedRect(QRectF(8, 8, 64, 52), 6, 6);
+    const QColor bar(0xb9, 0xc9, 0xee);
+    p.setBrush(bar);
+    p.drawRect(QRectF(18, 38, 8, 14));
+    p.drawRect(QRectF(32, 28, 8, 24));
+    p.drawRect(QRectF(46, 20, 8, 32));
+    p.setPen(QPen(QColor(0x3d, 0x71, 0xdd), 4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QPointF(66, 44), 12, 12);
+    p.drawLine(QPointF(75, 53), QPointF(86, 64));
+    return image;
+}
+
+// A calendar page (by day) or three stacked people (by group), 16 px, grey.
+QImage SortBy(bool byDate)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color(0x4a, 0x4d, 0x5c);
+    p.setPen(QPen(color, 1.3));
+    p.setBrush(Qt::NoBrush);
+    if (byDate) {
+        p.drawRoundedRect(QRectF(2, 3, 12, 11), 1.5, 1.5);
+        p.drawLine(QPointF(2, 6.5), QPointF(14, 6.5));
+        p.drawLine(QPointF(5, 1.5), QPointF(5, 4));
+        p.drawLine(QPointF(11, 1.5), QPointF(11, 4));
+    } else {
+        p.drawEllipse(QPointF(8, 5), 2.6, 2.6);
+        p.drawArc(QRectF(3, 8.5, 10, 9), 0, 180 * 16);
+        p.drawEllipse(QPointF(3.2, 6.5), 1.8, 1.8);
+        p.drawEllipse(QPointF(12.8, 6.5), 1.8, 1.8);
+    }
+    return image;
+}
+
+// A left chevron.
+QImage Back()
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xff, 0xff, 0xff), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(10, 3), QPointF(5, 8), QPointF(10, 13)}));
+    return image;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +286,15 @@ int main(int argc, char** argv)
     saveVar(Tag(QStringLiteral("邀请总数")), "var_invite_count.png");
     saveVar(Tag(QStringLiteral("有效邀请数")), "var_valid_invite_count.png");
     saveVar(Tag(QStringLiteral("昵称")), "var_at_inviter_nick.png");
+    save(Calendar(true), "btn_select_date_enable.png");
+    save(Calendar(false), "btn_select_date_disable.png");
+    save(Refresh(false), "btn_refresh.png");
+    save(Refresh(true), "btn_refreshing.png");
+    save(AddRoom(false), "btn_add_room_normal.png");
+    save(AddRoom(true), "btn_add_room_hover.png");
+    save(Querying(), "label_querying_tip.png");
+    save(SortBy(true), "icon_sort_by_date.png");
+    save(SortBy(false), "icon_sort_by_room.png");
+    save(Back(), "btn_back.png");
     return ok ? 0 : 1;
 }

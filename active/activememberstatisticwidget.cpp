@@ -1,0 +1,345 @@
+#include "activememberstatisticwidget.h"
+
+#include "activeconstants.h"
+#include "activelogicmgr.h"
+#include "activememberitemdelegate.h"
+#include "activememberproxymodel.h"
+#include "activemembertablemodel.h"
+#include "activepagehelper.h"
+#include "activedatathread.h"
+#include "export/csvwriter.h"
+#include "export/exportlogicmgr.h"
+#include "server/logicmgr.h"
+#include "widgets/statisticheaderview.h"
+#include "widgets/tabdatebutton.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <bgtiplabel.h>
+#include <filterpopupfriendtime.h>
+#include <hovertableview.h>
+#include <messagebox.h>
+#include <searchlineedit.h>
+#include <zuduvivo.h>
+
+using namespace ActiveConstants;
+
+CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
+    : QWidget(parent), m_delayTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("CActiveMemberStatisticWidget"));
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toRoom = new QFrame(this);
+    toRoom->setObjectName(QStringLiteral("frameToRoom"));
+    auto* toRoomLayout = new QHBoxLayout(toRoom);
+    toRoomLayout->setContentsMargins(12, 6, 12, 6);
+    toRoomLayout->setSpacing(6);
+    m_btnBack = new QPushButton(QIcon(CActivePageHelper::Img("btn_back.png")), QStringLiteral("返回"), toRoom);
+    m_btnBack->setObjectName(QStringLiteral("btnBack"));
+    toRoomLayout->addWidget(m_btnBack);
+    auto* caption = new QLabel(QStringLiteral("群名称"), toRoom);
+    caption->setObjectName(QStringLiteral("labelRoomNameCaption"));
+    toRoomLayout->addWidget(caption);
+    m_labelRoomName = new QLabel(toRoom);
+    m_labelRoomName->setObjectName(QStringLiteral("labelRoomName"));
+    toRoomLayout->addWidget(m_labelRoomName, 1);
+    layout->addWidget(toRoom);
+
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("frameTop"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(12, 6, 12, 6);
+    topLayout->setSpacing(8);
+    m_tbtnSelectDate = new CTabDateButton(top);
+    m_tbtnSelectDate->setObjectName(QStringLiteral("tbtnSelectDate"));
+    m_tbtnSelectDate->SetIcons(CActivePageHelper::Img("btn_select_date_enable.png"),
+                               CActivePageHelper::Img("btn_select_date_disable.png"));
+    m_btnRefresh = new QPushButton(top);
+    m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    m_lineEditSearch = new CSearchLineEdit(top);
+    m_lineEditSearch->setObjectName(QStringLiteral("lineEditSearch"));
+    m_lineEditSearch->setPlaceholderText(QStringLiteral("查询成员"));
+    m_lineEditSearch->setMaximumWidth(200);
+    m_pbtnExportCfg = new QPushButton(QStringLiteral("导出设置"), top);
+    m_pbtnExportCfg->setObjectName(QStringLiteral("pbtnExportCfg"));
+    m_pbtnExport = new QPushButton(QStringLiteral("导出"), top);
+    m_pbtnExport->setObjectName(QStringLiteral("pbtnExport"));
+    m_pbtnExport->setToolTip(QStringLiteral("导出按群成员汇总的活跃统计数据"));
+    m_tbtnSelectDate->setMinimumWidth(200);
+    topLayout->addWidget(m_tbtnSelectDate);
+    topLayout->addWidget(m_btnRefresh);
+    topLayout->addWidget(m_lineEditSearch, 1);
+    topLayout->addStretch(0);
+    topLayout->addWidget(m_pbtnExportCfg);
+    topLayout->addWidget(m_pbtnExport);
+    layout->addWidget(top);
+
+    m_tableView = new CHoverTableView(this);
+    m_tableView->setObjectName(QStringLiteral("tableView"));
+    m_header = new CStatisticHeaderView(CStatisticHeaderView::kActiveMemberTable, m_tableView);
+    m_tableView->setHorizontalHeader(m_header);
+    m_tableView->setModel(mgr->MemberProxyModel());
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_delegate = new CActiveMemberItemDelegate(m_tableView);
+    m_tableView->setItemDelegate(m_delegate);
+    m_header->setSectionsClickable(true);
+    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(m_tableView, 1);
+    m_querying = new CBgTipLabel(m_tableView);
+    m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_queryWatch = new QTimer(this);
+    m_queryWatch->setInterval(500);
+    connect(m_queryWatch, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnQueryWatch);
+
+    m_delayTimer->setSingleShot(true);
+    m_delayTimer->setInterval(1000);
+    connect(m_delayTimer, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnDelayRefresh);
+    // A refresh whose query failed ends without the success tip.
+    connect(this, &CActiveMemberStatisticWidget::sgnQueryFailed, this, [this]() {
+        m_refreshing = false;
+        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    });
+    connect(m_btnBack, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnBackClicked);
+    connect(m_btnRefresh, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnRefreshClicked);
+    connect(m_pbtnExport, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnExportClicked);
+    connect(m_pbtnExportCfg, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnExportCfgClicked);
+    connect(m_lineEditSearch, &QLineEdit::textChanged, this, &CActiveMemberStatisticWidget::OnSearchEdited);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CActiveMemberStatisticWidget::OnTableSectionClicked);
+    connect(m_tableView, &QAbstractItemView::clicked, this, &CActiveMemberStatisticWidget::OnItemClicked);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnIconClicked, this, &CActiveMemberStatisticWidget::OnTabIconClicked);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnTabClicked, this, &CActiveMemberStatisticWidget::OnTabNameClicked);
+    connect(m_tbtnSelectDate, &CTabDateButton::sgnDateCleared, this, &CActiveMemberStatisticWidget::OnDateCleared);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnCurActiveRoomChanged, this, &CActiveMemberStatisticWidget::OnRoomWxidChanged);
+    connect(facade, &CLogicMgr::sgnKboActiveMemberSumQueryed, this,
+            &CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed);
+    connect(mgr, &CActiveLogicMgr::sgnDateChanged, this, &CActiveMemberStatisticWidget::ShowRange);
+    ShowRange();
+}
+
+void CActiveMemberStatisticWidget::ShowRange()
+{
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    if (mgr->IsAllDate()) {
+        m_tbtnSelectDate->SetText(QStringLiteral("全部时间"));
+        m_tbtnSelectDate->SetChecked(false);
+        m_tbtnSelectDate->HideClear();
+    } else {
+        m_tbtnSelectDate->SetText(CActivePageHelper::RangeText(mgr->DateBegin(), mgr->DateEnd()));
+        m_tbtnSelectDate->SetChecked(true);
+        m_tbtnSelectDate->ShowClear();
+    }
+}
+
+void CActiveMemberStatisticWidget::Query()
+{
+    m_querying->ShowTip();
+    m_queryWatch->start();
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    if (mgr->IsAllDate())
+        mgr->QueryMemberSumAll();
+    else
+        mgr->QueryMemberSum(mgr->DateBegin(), mgr->DateEnd());
+}
+
+void CActiveMemberStatisticWidget::OnQueryWatch()
+{
+    if (CActivePageHelper::ServerBusy())
+        return;
+    m_queryWatch->stop();
+    if (!IsQuerying())
+        return;
+    m_querying->HideTip();
+    emit sgnQueryFailed();
+}
+
+bool CActiveMemberStatisticWidget::IsQuerying() const
+{
+    return !m_querying->isHidden();
+}
+
+bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
+{
+    QDate begin;
+    QDate end;
+    if (!CActivePageHelper::DaysFromTimes(beginSecs, endSecs, &begin, &end))
+        return false;
+    if (CActivePageHelper::IsRangeTooLong(begin, end)) {
+        CActivePageHelper::ShowTip(CActivePageHelper::RangeTooLongTip(), this);
+        return false;
+    }
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    mgr->SetAllDate(false);
+    m_querying->ShowTip();
+    m_queryWatch->start();
+    mgr->QueryMemberSum(begin, end);
+    ShowRange();
+    return true;
+}
+
+void CActiveMemberStatisticWidget::OnTabIconClicked()
+{
+    auto* popup = new CFilterPopupFriendTime(this);
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    popup->SetRange(mgr->DateBegin(), mgr->DateEnd());
+    connect(popup, &CFilterPopupFriendTime::sgnTimeConfirmed, this,
+            [this, popup]() { ApplyRange(popup->BeginTime(), popup->EndTime()); });
+    popup->PopupBelow(m_tbtnSelectDate);
+}
+
+void CActiveMemberStatisticWidget::OnTabNameClicked(QString strTabName)
+{
+    Q_UNUSED(strTabName)
+    OnTabIconClicked();
+}
+
+void CActiveMemberStatisticWidget::OnDateCleared()
+{
+    CActiveLogicMgr::Instance()->SetAllDate(true);
+    ShowRange();
+    Query();
+}
+
+void CActiveMemberStatisticWidget::OnRoomWxidChanged(QString strRoomWxid)
+{
+    m_roomWxid = strRoomWxid;
+    m_labelRoomName->setText(ZUdUvivo::Instance()->NickName(strRoomWxid, QString()));
+    m_lineEditSearch->clear();
+    ShowRange();
+    Query();
+}
+
+void CActiveMemberStatisticWidget::OnRefreshClicked()
+{
+    m_refreshing = true;
+    CActivePageHelper::SetRefreshing(m_btnRefresh);
+    CActiveLogicMgr::Instance()->GetDataThread()->SendNow();
+    m_delayTimer->start();
+}
+
+void CActiveMemberStatisticWidget::OnDelayRefresh()
+{
+    m_delayTimer->stop();
+    Query();
+}
+
+void CActiveMemberStatisticWidget::OnTimeoutRefresh()
+{
+    if (!m_refreshing)
+        return;
+    m_refreshing = false;
+    CActivePageHelper::SetRefreshed(m_btnRefresh, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    CActivePageHelper::ShowTip(QStringLiteral("刷新成功"), this);
+}
+
+void CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed(QList<CActiveMemberSum> listDatas)
+{
+    Q_UNUSED(listDatas)
+    OnQueryMemberFinished();
+}
+
+void CActiveMemberStatisticWidget::OnQueryMemberFinished()
+{
+    m_querying->HideTip();
+    m_queryWatch->stop();
+    OnTimeoutRefresh();
+}
+
+void CActiveMemberStatisticWidget::OnSearchEdited(const QString& strText)
+{
+    CActiveLogicMgr::Instance()->MemberProxyModel()->SetFilterText(strText);
+}
+
+void CActiveMemberStatisticWidget::OnBackClicked()
+{
+    emit sgnBackClicked();
+}
+
+void CActiveMemberStatisticWidget::OnItemClicked()
+{
+}
+
+void CActiveMemberStatisticWidget::OnTableSectionClicked(int logicalIndex)
+{
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    if (!mgr->MemberTableModel()->IsSortable(logicalIndex))
+        return;
+    CActiveMemberProxyModel* proxy = mgr->MemberProxyModel();
+    const Qt::SortOrder order = proxy->sortColumn() == logicalIndex && proxy->sortOrder() == Qt::DescendingOrder
+                                    ? Qt::AscendingOrder
+                                    : Qt::DescendingOrder;
+    proxy->sort(logicalIndex, order);
+    m_header->viewport()->update();
+}
+
+QStringList CActiveMemberStatisticWidget::CsvHeader()
+{
+    return {QStringLiteral("成员ID"),   QStringLiteral("成员账号"),   QStringLiteral("成员自昵称"),
+            QStringLiteral("成员好友备注"), QStringLiteral("成员群昵称"),  QStringLiteral("总发言次数"),
+            QStringLiteral("活跃天数"),   QStringLiteral("入群时间"),   QStringLiteral("最后发言时间")};
+}
+
+bool CActiveMemberStatisticWidget::WriteMemberCsv(const QString& path, const QString& roomWxid,
+                                                  const QList<CActiveMemberSum>& rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    CCsvWriter writer(&file);
+    writer.WriteRow(CsvHeader());
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    for (const CActiveMemberSum& row : rows) {
+        const QVnUserInfo info = host->UserInfo(row.strMemberWxid);
+        writer.WriteRow({row.strMemberWxid, info.account, info.nickname,
+                         host->IsFriend(row.strMemberWxid) ? info.remark : QString(),
+                         host->NickName(row.strMemberWxid, roomWxid), QString::number(row.iMsgCount),
+                         QString::number(row.iActiveDays), CActiveMemberTableModel::TimeText(row.dtJoin),
+                         CActiveMemberTableModel::TimeText(row.dtLastMsg)});
+    }
+    return writer.Finish();
+}
+
+void CActiveMemberStatisticWidget::OnExportClicked()
+{
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    CActiveMemberProxyModel* proxy = mgr->MemberProxyModel();
+    if (proxy->rowCount() == 0) {
+        CActivePageHelper::ShowTip(QStringLiteral("当前显示的记录为空，请重新查询"), this);
+        return;
+    }
+    if (CExportLogicMgr::Instance()->GetExportPath().isEmpty()) {
+        CActivePageHelper::ShowTip(QStringLiteral("导出目录为空，请先选择"), this);
+        return;
+    }
+    const QString name = ZUdUvivo::Instance()->NickName(m_roomWxid, QString());
+    const QString path = CActivePageHelper::AskSavePath(this, QStringLiteral("群成员统计 群 [%1] ").arg(name));
+    if (path.isEmpty())
+        return;
+    // The visible rows, in the order shown.
+    const QList<CActiveMemberSum> all = mgr->MemberTableModel()->Rows();
+    QList<CActiveMemberSum> rows;
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        rows.append(all.value(proxy->mapToSource(proxy->index(row, 0)).row()));
+    if (!WriteMemberCsv(path, m_roomWxid, rows)) {
+        CActivePageHelper::ShowTip(QStringLiteral("保存文件失败：%1").arg(path), this);
+        return;
+    }
+    CMessageBox::information(this, QStringLiteral("群成员统计导出完成"),
+                             QStringLiteral("已导出保存到文件%1").arg(CActivePageHelper::FileLink(path)));
+}
+
+void CActiveMemberStatisticWidget::OnExportCfgClicked()
+{
+    CActivePageHelper::RequestExportPath();
+}

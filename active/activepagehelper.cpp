@@ -1,0 +1,132 @@
+#include "activepagehelper.h"
+
+#include "activeconstants.h"
+#include "export/exportlogicmgr.h"
+#include "server/statistichttpmgr.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QIcon>
+#include <QJsonObject>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <filedialog.h>
+#include <pluginid.h>
+#include <zuduvivo.h>
+
+QString CActivePageHelper::Img(const char* name)
+{
+    return QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/") + QString::fromLatin1(name);
+}
+
+bool CActivePageHelper::IsRangeTooLong(const QDate& begin, const QDate& end)
+{
+    return begin.daysTo(end) >= ActiveConstants::kMaxRangeDays;
+}
+
+QString CActivePageHelper::RangeTooLongTip()
+{
+    return QStringLiteral("当前选中的日期范围已超过%1天，请重新选择").arg(ActiveConstants::kMaxRangeDays);
+}
+
+QString CActivePageHelper::RangeText(const QDate& begin, const QDate& end)
+{
+    return QStringLiteral("%1-%2").arg(begin.toString(QStringLiteral("yyyy.MM.dd")),
+                                       end.toString(QStringLiteral("yyyy.MM.dd")));
+}
+
+bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end)
+{
+    if (beginSecs <= 0 || endSecs <= 0)
+        return false;
+    *begin = QDateTime::fromSecsSinceEpoch(beginSecs).date();
+    *end = QDateTime::fromSecsSinceEpoch(endSecs).date();
+    return true;
+}
+
+void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths)
+{
+    QAbstractItemModel* model = view->model();
+    QHeaderView* header = view->horizontalHeader();
+    if (!model)
+        return;
+    const QFontMetrics headerFm(header->font());
+    const QFontMetrics cellFm(view->font());
+    constexpr int kMargins = 22;   // text margins of header and cells
+    constexpr int kSortMark = 14;  // the sort arrows and their gap
+    constexpr int kSampleRows = 50; // enough to see the widths without measuring a long table
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (column == stretchColumn) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
+        const QString text = model->headerData(column, Qt::Horizontal).toString();
+        int width = headerFm.horizontalAdvance(text) + kMargins + kSortMark;
+        const int rows = qMin(model->rowCount(), kSampleRows);
+        for (int row = 0; row < rows; ++row)
+            width = qMax(width, cellFm.horizontalAdvance(model->index(row, column).data().toString()) + kMargins);
+        width = qMax(width, minWidths.value(column, 0));
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, width);
+    }
+}
+
+bool CActivePageHelper::ServerBusy()
+{
+    return CStatisticHttpMgr::Instance()->PendingCount() > 0;
+}
+
+void CActivePageHelper::SetRefreshing(QPushButton* button)
+{
+    button->setIcon(QIcon(Img("btn_refreshing.png")));
+    button->setText(QStringLiteral("刷新中..."));
+    button->setEnabled(false);
+}
+
+void CActivePageHelper::SetRefreshed(QPushButton* button, const QString& timeText)
+{
+    button->setIcon(QIcon(Img("btn_refresh.png")));
+    button->setText(QStringLiteral("刷新于%1").arg(timeText));
+    button->setEnabled(true);
+}
+
+void CActivePageHelper::SetRefreshIdle(QPushButton* button)
+{
+    button->setIcon(QIcon(Img("btn_refresh.png")));
+    button->setText(QStringLiteral("刷新"));
+    button->setEnabled(true);
+}
+
+QString CActivePageHelper::ProposedPath(const QString& prefix)
+{
+    QString dir = CExportLogicMgr::Instance()->GetExportPath();
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return QDir(dir).filePath(prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                              + QStringLiteral(".csv"));
+}
+
+QString CActivePageHelper::AskSavePath(QWidget* parent, const QString& prefix)
+{
+    return CFileDialog::GetSaveFileName(parent, QStringLiteral("保存"), ProposedPath(prefix),
+                                        QStringLiteral("Text files (*.csv)"));
+}
+
+QString CActivePageHelper::FileLink(const QString& path)
+{
+    return QStringLiteral("<a href='file:///%1'>%1</a>").arg(path);
+}
+
+void CActivePageHelper::ShowTip(const QString& text, QWidget* widget)
+{
+    ZUdUvivo::Instance()->ShowTipMsg(text, 1, widget);
+}
+
+void CActivePageHelper::RequestExportPath()
+{
+    ZUdUvivo::Instance()->PluginDoWork(CPluginId::RADovudedIzazi(),
+                                       QJsonObject{{QStringLiteral("from_id"), CPluginId::ZIRiviRevorurur()},
+                                                   {QStringLiteral("request"), CPluginReq::ShowExportPath()}},
+                                       false);
+}

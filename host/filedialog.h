@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The host's file dialogs. Scripts and tests answer them through a hook instead.
+class CFileDialog
+{
+public:
+    // The chosen path, empty when cancelled.
+    static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                                   const QString& filter);
+
+    // Gets the caption and the proposed path and returns the path chosen (empty: cancelled).
+    // An empty hook shows the dialog again.
+    using SaveHook = std::function<QString(const QString& caption, const QString& proposedPath)>;
+    static void SetSaveHook(SaveHook hook);
+};

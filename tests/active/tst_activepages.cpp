@@ -1,0 +1,610 @@
+// The activity pages on their own: page choice, the date-range rule, sorting, the selection
+// totals and the room export, the member rows, the pop-ups and the refresh cycle. The rows are
+// put into the manager's models as the facade's answers would put them.
+
+#include "gbkcsv.h"
+#include "testworld.h"
+
+#include "active/activeconstants.h"
+#include "active/activedailyproxymodel.h"
+#include "active/activedailystatisticwidget.h"
+#include "active/activedailytablemodel.h"
+#include "active/activejoinmemberframe.h"
+#include "active/activejoinmemberitemdelegate.h"
+#include "active/activeleavememberlistmodel.h"
+#include "active/activelogicmgr.h"
+#include "active/activememberproxymodel.h"
+#include "active/activememberstatisticwidget.h"
+#include "active/activemembertablemodel.h"
+#include "active/activepagehelper.h"
+#include "active/activeroomproxymodel.h"
+#include "active/activeroomstatisticwidget.h"
+#include "active/activeroomtablemodel.h"
+#include "active/roomactivepage.h"
+#include "config/deleteroomdlg.h"
+#include "config/plugincfgmgr.h"
+#include "config/selectroomdlg.h"
+#include "server/logicmgr.h"
+#include "widgets/statisticheaderview.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTextCodec>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <filedialog.h>
+#include <filterpopupfriendtime.h>
+#include <hostlog.h>
+#include <hovertableview.h>
+#include <messagebox.h>
+#include <pagewidget.h>
+#include <userlistview.h>
+#include <zuduvivo.h>
+
+using namespace testworld;
+using namespace ActiveConstants;
+
+namespace {
+CActiveRoomSum Room(const QString& id, int members, int joins, int leaves, int talkers, int messages)
+{
+    CActiveRoomSum row;
+    row.strRoomWxid = id;
+    row.strStartDate = QStringLiteral("2026-03-01");
+    row.iMemberNumber = members;
+    row.iJoinCount = joins;
+    row.iLeaveCount = leaves;
+    row.iTalkerCount = talkers;
+    row.iMsgCount = messages;
+    return row;
+}
+
+QString InGbk(const QString& text)
+{
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    return gbk->toUnicode(gbk->fromUnicode(text));
+}
+
+bool TipShown(const QString& text)
+{
+    return CHostLog::Texts(CHostLog::Tip).contains(text);
+}
+
+CActiveLogicMgr* Mgr()
+{
+    return CActiveLogicMgr::Instance();
+}
+} // namespace
+
+class TestActivePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        Setup(m_home);
+        // No server: queries fail quietly in the host log, the rows come from the tests.
+        qputenv("VANTOR_STAT_URL", "http://127.0.0.1:9");
+        QCoreApplication::instance()->setProperty("export_path", m_home.path());
+        CMessageBox::SetAnswerHook([this](const QString& title, const QString& text) {
+            m_boxes.append(title + QLatin1Char('|') + text);
+            return QMessageBox::No;
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        CMessageBox::SetAnswerHook({});
+        CFileDialog::SetSaveHook({});
+        CActiveLogicMgr::DestroyInstance();
+        CLogicMgr::DestroyInstance();
+        CPluginCfgMgr::DestroyInstance();
+    }
+
+    void init()
+    {
+        CHostLog::ClearMemory();
+        m_boxes.clear();
+        CPluginCfgMgr::Instance()->SetActiveRoomList({kRoomA, kRoomB});
+        Mgr()->SetAllDate(true);
+    }
+
+    void noRoomPage_data()
+    {
+        QTest::addColumn<QStringList>("rooms");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("page");
+        QTest::newRow("none, summary tab") << QStringList() << int(CRoomActivePage::kTabSum) << int(CRoomActivePage::kPageNoRoom);
+        QTest::newRow("none, daily tab") << QStringList() << int(CRoomActivePage::kTabDaily) << int(CRoomActivePage::kPageNoRoom);
+        QTest::newRow("two, summary tab") << QStringList{kRoomA, kRoomB} << int(CRoomActivePage::kTabSum)
+                                          << int(CRoomActivePage::kPageRoomStatistic);
+        QTest::newRow("two, daily tab") << QStringList{kRoomA, kRoomB} << int(CRoomActivePage::kTabDaily)
+                                        << int(CRoomActivePage::kPageDailyStatistic);
+    }
+
+    void noRoomPage()
+    {
+        QFETCH(QStringList, rooms);
+        QFETCH(int, tab);
+        QFETCH(int, page);
+        CPluginCfgMgr::Instance()->SetActiveRoomList(rooms);
+        Mgr()->RoomTableModel()->Clear();
+        CRoomActivePage activePage;
+        activePage.OnTabClicked(tab);
+        QCOMPARE(activePage.CurrentPage(), page);
+        // A count from the manager does not bring a page back while nothing is configured.
+        activePage.OnRoomCountChanged(0);
+        QCOMPARE(activePage.CurrentPage(), page);
+        QCOMPARE(activePage.findChild<QWidget*>(QStringLiteral("pageNoRoom")) != nullptr, true);
+        if (rooms.isEmpty() && tab == CRoomActivePage::kTabSum) {
+            // The empty state as the user sees it, in the blue sheet (the demo shows the green one).
+            QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/blue_style.qss"));
+            QVERIFY(sheet.open(QIODevice::ReadOnly));
+            activePage.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+            activePage.resize(1000, 560);
+            const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+            QDir().mkpath(dir);
+            QVERIFY(activePage.grab().save(QDir(dir).filePath("activity-no-room.png")));
+        }
+    }
+
+    void dateRange_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1 March to 31 March") << QDate(2026, 3, 1) << QDate(2026, 3, 31) << true;
+        QTest::newRow("1 March to 1 April") << QDate(2026, 3, 1) << QDate(2026, 4, 1) << false;
+        QTest::newRow("one day") << QDate(2026, 3, 5) << QDate(2026, 3, 5) << true;
+        QTest::newRow("31 January to 3 March") << QDate(2026, 1, 31) << QDate(2026, 3, 3) << false;
+    }
+
+    void dateRange()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(bool, accepted);
+        CRoomActivePage page;
+        const qint64 from = CFilterPopupFriendTime::DayStart(begin);
+        const qint64 to = CFilterPopupFriendTime::DayEnd(end);
+        QCOMPARE(page.ApplyRange(from, to), accepted);
+        QCOMPARE(TipShown(QStringLiteral("当前选中的日期范围已超过31天，请重新选择")), !accepted);
+        QCOMPARE(Mgr()->IsAllDate(), !accepted);
+        if (accepted) {
+            QCOMPARE(Mgr()->DateBegin(), begin);
+            QCOMPARE(Mgr()->DateEnd(), end);
+            QCOMPARE(page.DateText(), begin.toString("yyyy.MM.dd") + "-" + end.toString("yyyy.MM.dd"));
+            // Clearing returns to all time.
+            page.OnDateCleared();
+            QVERIFY(Mgr()->IsAllDate());
+        } else {
+            QCOMPARE(page.DateText(), QStringLiteral("全部时间"));
+        }
+        // The picker's times count only when both are set.
+        QVERIFY(!page.ApplyRange(0, to));
+    }
+
+    void rangePicker()
+    {
+        CFilterPopupFriendTime picker;
+        QCOMPARE(picker.BeginTime(), 0);
+        QSignalSpy confirmed(&picker, &CFilterPopupFriendTime::sgnTimeConfirmed);
+        // Chosen the wrong way round: the earlier day still begins the range.
+        picker.SetRange(QDate(2026, 3, 31), QDate(2026, 3, 1));
+        picker.OnConfirmClicked();
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker.BeginTime()), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker.EndTime()), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
+        QDate begin;
+        QDate end;
+        QVERIFY(CActivePageHelper::DaysFromTimes(picker.BeginTime(), picker.EndTime(), &begin, &end));
+        QCOMPARE(begin, QDate(2026, 3, 1));
+        QCOMPARE(end, QDate(2026, 3, 31));
+        CFilterPopupFriendTime shown;
+        shown.SetRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
+        shown.adjustSize();
+        const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(shown.grab().save(QDir(dir).filePath("activity-range-picker.png")));
+    }
+
+    void ratioSortsByValue()
+    {
+        // As text "9.00%" > "50.00%" > "100.00%"; as values the other way round.
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 0, 0, 9, 20), Room(kRoomB, 10, 0, 0, 10, 30),
+                                          Room(kRoomC, 100, 0, 0, 50, 40)});
+        CActiveRoomStatisticWidget widget;
+        CActiveRoomProxyModel* proxy = Mgr()->RoomProxyModel();
+        auto ratios = [proxy]() {
+            QStringList texts;
+            for (int row = 0; row < proxy->rowCount(); ++row)
+                texts.append(proxy->index(row, kColTalkRatio).data().toString());
+            return texts;
+        };
+        widget.OnTableSectionClicked(kColTalkRatio);
+        QCOMPARE(ratios(), (QStringList{"100.00%", "50.00%", "9.00%"}));
+        QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kDescending));
+        widget.OnTableSectionClicked(kColTalkRatio);
+        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kAscending));
+        // A column that does not sort leaves the order alone.
+        widget.OnTableSectionClicked(kColRoomName);
+        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(widget.HeaderView()->SortStateOf(kColRoomName), int(CStatisticHeaderView::kNotSortable));
+        proxy->sort(-1);
+    }
+
+    void selectionTotals()
+    {
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50), Room(kRoomB, 60, 2, 4, 10, 30)});
+        CActiveRoomStatisticWidget widget;
+        auto label = [&widget](const char* name) { return widget.findChild<QLabel*>(name)->text(); };
+        QCOMPARE(label("labelMemberCount"), QStringLiteral("0"));
+        QCOMPARE(label("labelMsgRate"), QStringLiteral("-"));
+        QCOMPARE(widget.HeaderView()->CheckState(), int(Qt::Unchecked));
+        widget.SetChecked(kRoomB, true);
+        QCOMPARE(label("labelCheckCount"), QStringLiteral("1"));
+        QCOMPARE(widget.HeaderView()->CheckState(), int(Qt::PartiallyChecked));
+        widget.OnSelectAllChecked(true);
+        QCOMPARE(label("labelCheckCount"), QStringLiteral("2"));
+        QCOMPARE(label("labelMemberCount"), QStringLiteral("160"));
+        QCOMPARE(label("labelEnterMemberCount"), QStringLiteral("5"));
+        QCOMPARE(label("labelLeaveMemberCount"), QStringLiteral("5"));
+        QCOMPARE(label("labelMsgMemberCount"), QStringLiteral("30"));
+        QCOMPARE(label("labelMsgCount"), QStringLiteral("80"));
+        QCOMPARE(label("labelMsgRate"), QStringLiteral("18.75%"));
+        QCOMPARE(widget.HeaderView()->CheckState(), int(Qt::Checked));
+        widget.OnSelectAllChecked(false);
+        QCOMPARE(label("labelCheckCount"), QStringLiteral("0"));
+        QCOMPARE(label("labelMsgRate"), QStringLiteral("-"));
+    }
+
+    void roomExport_data()
+    {
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("two groups, one name with a comma") << QStringList{kRoomA, kRoomB};
+        QTest::newRow("one group") << QStringList{kRoomC};
+    }
+
+    void roomExport()
+    {
+        QFETCH(QStringList, checked);
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50), Room(kRoomB, 60, 2, 4, 10, 30),
+                                          Room(kRoomC, 8, 0, 0, 2, 2)});
+        CActiveRoomStatisticWidget widget;
+        const QString path = m_home.filePath(QStringLiteral("rooms.csv"));
+        QString proposed;
+        QString caption;
+        CFileDialog::SetSaveHook([&](const QString& askedCaption, const QString& proposedPath) {
+            caption = askedCaption;
+            proposed = proposedPath;
+            return path;
+        });
+        for (const QString& room : checked)
+            widget.SetChecked(room, true);
+        widget.OnExportClicked();
+        CFileDialog::SetSaveHook({});
+        QCOMPARE(caption, QStringLiteral("保存"));
+        QVERIFY2(QFileInfo(proposed).fileName().startsWith(QStringLiteral("群统计")), qPrintable(proposed));
+        QVERIFY(QRegularExpression(QStringLiteral("群统计\\d{8}_\\d{6}\\.csv$")).match(proposed).hasMatch());
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("群统计导出完成|已导出保存到文件<a href='file:///%1'>%1</a>").arg(path));
+
+        bool gbk = false;
+        const QList<QStringList> rows = gbkcsv::Read(path, &gbk);
+        QVERIFY(gbk);
+        QCOMPARE(rows.size(), checked.size() + 2);
+        QCOMPARE(rows.first().mid(0, 3), (QStringList{"群id", "群聊", "标签"}));
+        CActiveRoomSum sum;
+        for (int i = 0; i < checked.size(); ++i) {
+            const QStringList& line = rows.at(i + 1);
+            QCOMPARE(line.size(), rows.first().size());
+            QCOMPARE(line.at(0), checked.at(i));
+            // GBK has no emoji: they come back as "?", the rest of the name as it was.
+            QCOMPARE(line.at(1), InGbk(ZUdUvivo::Instance()->NickName(checked.at(i), QString())));
+            for (const CActiveRoomSum& r : Mgr()->RoomRows())
+                if (r.strRoomWxid == checked.at(i))
+                    sum += r;
+        }
+        const QStringList total = rows.last();
+        QCOMPARE(total.at(0), QStringLiteral("汇总"));
+        QCOMPARE(total.mid(4), (QStringList{QString::number(sum.iMemberNumber), QString::number(sum.iJoinCount),
+                                            QString::number(sum.iLeaveCount), QString::number(sum.iTalkerCount),
+                                            QString::number(sum.iMsgCount), sum.RatioText()}));
+    }
+
+    void roomExportNeedsAChoice()
+    {
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50)});
+        CActiveRoomStatisticWidget widget;
+        bool asked = false;
+        CFileDialog::SetSaveHook([&](const QString&, const QString&) {
+            asked = true;
+            return QString();
+        });
+        widget.OnExportClicked();
+        CFileDialog::SetSaveHook({});
+        QVERIFY(!asked);
+        QVERIFY(TipShown(QStringLiteral("请先选择待导出的群")));
+    }
+
+    void detailOfALeftGroup()
+    {
+        CActiveRoomStatisticWidget widget;
+        QSignalSpy details(&widget, &CActiveRoomStatisticWidget::sgnDetailClicked);
+        widget.OnDetailClicked(QStringLiteral("9999@chatroom"));
+        QVERIFY(TipShown(QStringLiteral("你已不在此群！")));
+        QCOMPARE(details.count(), 0);
+        widget.OnDetailClicked(kRoomA);
+        QCOMPARE(details.count(), 1);
+    }
+
+    void cancelAsksFirst()
+    {
+        CActiveRoomStatisticWidget widget;
+        widget.OnCancelClicked(kRoomA);
+        QCOMPARE(m_boxes, QStringList{"取消监控|取消监控将清空该群的历史记录，是否取消监控？"});
+        QVERIFY(CPluginCfgMgr::Instance()->IsActiveRoom(kRoomA)); // answered no
+    }
+
+    void dailyModes_data()
+    {
+        QTest::addColumn<bool>("byRoom");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("keyColumn");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("by day") << false << "日期" << "群聊" << 1 << "stat_date-asc";
+        QTest::newRow("by group") << true << "群聊" << "日期" << 0 << "group_name-desc";
+    }
+
+    void dailyModes()
+    {
+        QFETCH(bool, byRoom);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, keyColumn);
+        QFETCH(QString, order);
+        CActiveDailyStatisticWidget widget;
+        if (byRoom)
+            widget.OnSortByRoomClicked();
+        else
+            widget.OnSortByDateClicked();
+        QAbstractItemModel* model = widget.TableView()->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), first);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), second);
+        QCOMPARE(Mgr()->DailyProxyModel()->filterKeyColumn(), keyColumn);
+        QCOMPARE(widget.ExportParams().value("order"), order);
+        QVERIFY(widget.IsQuerying());
+        QCOMPARE(widget.Page(), 1);
+        // The answer's page and page count reach the pager, which asks for its neighbours.
+        widget.OnKboActiveRoomDailyQueryed({}, 2, 3);
+        QVERIFY(!widget.IsQuerying());
+        CPageWidget* pager = widget.Pager();
+        QCOMPARE(pager->objectName(), QStringLiteral("widgetPager"));
+        QCOMPARE(pager->findChild<QLabel*>("labelPage")->text(), QStringLiteral("2 / 3"));
+        pager->OnNextClicked();
+        QCOMPARE(widget.Page(), 3);
+        QVERIFY(widget.IsQuerying());
+        widget.OnKboActiveRoomDailyQueryed({}, 3, 3);
+        QVERIFY(!pager->findChild<QPushButton*>("btnNext")->isEnabled());
+        pager->OnNextClicked(); // nothing beyond the last page
+        QCOMPARE(widget.Page(), 3);
+        pager->OnPreviousClicked();
+        QCOMPARE(widget.Page(), 2);
+        widget.OnGotoPageClicked(1);
+        QCOMPARE(widget.Page(), 1);
+    }
+
+    void dailyExportRefusals()
+    {
+        Mgr()->DailyTableModel()->Clear();
+        CActiveDailyStatisticWidget widget;
+        widget.OnExportClicked();
+        QVERIFY(TipShown(QStringLiteral("当前显示的记录为空，请重新查询")));
+        CActiveDailySum day;
+        day.InitFrom(QDate(2026, 3, 2), kRoomA);
+        Mgr()->DailyTableModel()->SetRows({day});
+        QCoreApplication::instance()->setProperty("export_path", QString());
+        widget.OnExportClicked();
+        QCoreApplication::instance()->setProperty("export_path", m_home.path());
+        QVERIFY(TipShown(QStringLiteral("导出目录为空，请先选择")));
+        QVERIFY(widget.ExportTipText().isEmpty());
+    }
+
+    void memberRows()
+    {
+        CActiveMemberSum spoke;
+        spoke.InitEmpty(kRoomA, QStringLiteral("wxid_amy"));
+        spoke.iMsgCount = 7;
+        spoke.iActiveDays = 2;
+        spoke.dtLastMsg = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
+        spoke.dtJoin = QDateTime(QDate(2026, 1, 9), QTime(18, 30));
+        CActiveMemberSum silent;
+        silent.InitEmpty(kRoomA, QStringLiteral("wxid_bob"));
+        CActiveMemberSum early = spoke;
+        early.strMemberWxid = QStringLiteral("wxid_cat");
+        early.dtLastMsg = QDateTime(QDate(2026, 2, 1), QTime(8, 0));
+        Mgr()->MemberTableModel()->SetRows({spoke, silent, early});
+        CActiveMemberStatisticWidget widget;
+        CActiveMemberProxyModel* proxy = Mgr()->MemberProxyModel();
+        // A member who never spoke.
+        int silentRow = -1;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            if (proxy->index(row, 0).data(kRoleMemberWxid).toString() == QStringLiteral("wxid_bob"))
+                silentRow = row;
+        QVERIFY(silentRow >= 0);
+        QCOMPARE(proxy->index(silentRow, kColMemberTalkNumber).data().toString(), QStringLiteral("0"));
+        QCOMPARE(proxy->index(silentRow, kColLastTalkTime).data().toString(), QStringLiteral("--"));
+        // Last message time ascending: "--" first, then by time.
+        widget.OnTableSectionClicked(kColLastTalkTime);
+        widget.OnTableSectionClicked(kColLastTalkTime);
+        QCOMPARE(proxy->sortOrder(), Qt::AscendingOrder);
+        QStringList order;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            order.append(proxy->index(row, kColLastTalkTime).data().toString());
+        QCOMPARE(order, (QStringList{"--", "2026.2.1 08:00", "2026.3.2 09:05"}));
+        proxy->sort(-1);
+    }
+
+    void memberExport()
+    {
+        CActiveMemberSum amy;
+        amy.InitEmpty(kRoomA, QStringLiteral("wxid_amy"));
+        amy.iMsgCount = 3;
+        CActiveMemberSum bob;
+        bob.InitEmpty(kRoomA, QStringLiteral("wxid_bob"));
+        const QString path = m_home.filePath(QStringLiteral("members.csv"));
+        QVERIFY(CActiveMemberStatisticWidget::WriteMemberCsv(path, kRoomA, {amy, bob}));
+        const QList<QStringList> rows = gbkcsv::Read(path);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).mid(0, 5), (QStringList{"成员ID", "成员账号", "成员自昵称", "成员好友备注", "成员群昵称"}));
+        QCOMPARE(rows.at(1).mid(0, 6), (QStringList{"wxid_amy", "", InGbk("Amy 🌸"), "客户 Amy", "群里的Amy", "3"}));
+        // "Bob, 店长" holds a comma and stays one field.
+        QCOMPARE(rows.at(2).at(2), QStringLiteral("Bob, 店长"));
+        QCOMPARE(rows.at(2).at(1), QStringLiteral("bob_acct"));
+        QCOMPARE(rows.at(2).last(), QStringLiteral("--"));
+    }
+
+    void joinPopupMarksLeftMembers()
+    {
+        CActiveJoinMemberFrame frame;
+        CVnSimulator::AddMembers(kRoomA, {{"wxid_gone", "来了又走", "wxid_amy"}});
+        CVnSimulator::RemoveMembers(kRoomA, {"wxid_gone"});
+        frame.SetMembers(kRoomA, {QStringLiteral("wxid_amy"), QStringLiteral("wxid_gone")});
+        QCOMPARE(frame.size(), QSize(206, 615));
+        QCOMPARE(frame.ListView()->objectName(), QStringLiteral("userListView"));
+        QCOMPARE(frame.ListView()->Users(), (QStringList{"wxid_amy", "wxid_gone"}));
+        QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
+        QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_amy")));
+        // The badge is painted in its colours on the left member's row only.
+        QImage image(206, 80, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CActiveJoinMemberItemDelegate delegate;
+        QStyleOptionViewItem option;
+        option.font = frame.font();
+        auto badgeIn = [&](int row) {
+            option.rect = QRect(0, row * 40, 206, 40);
+            delegate.paint(&painter, option, frame.ListView()->model()->index(row, 0));
+            for (int y = row * 40; y < row * 40 + 40; ++y)
+                for (int x = 100; x < 206; ++x)
+                    if (image.pixelColor(x, y) == QColor(0xFF, 0xF9, 0xE0))
+                        return true;
+            return false;
+        };
+        QVERIFY(!badgeIn(0));
+        QVERIFY(badgeIn(1));
+    }
+
+    void leaveLines_data()
+    {
+        QTest::addColumn<QString>("roomName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("group name and server name") << "群里的猫" << "小猫" << "2026.03.02 10:20:30 群里的猫 (小猫) 已退出此群。";
+        QTest::newRow("same names: the id") << "小猫" << "小猫" << "2026.03.02 10:20:30 小猫 (wxid_cat) 已退出此群。";
+        QTest::newRow("no names") << "" << "" << "2026.03.02 10:20:30 wxid_cat (wxid_cat) 已退出此群。";
+    }
+
+    void leaveLines()
+    {
+        QFETCH(QString, roomName);
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        CActiveLeaveMemberInfo info;
+        info.strMemberWxid = QStringLiteral("wxid_cat");
+        info.strMemberRoomName = roomName;
+        info.strMemberName = name;
+        info.dtLeave = QDateTime(QDate(2026, 3, 2), QTime(10, 20, 30));
+        QCOMPARE(CActiveLeaveMemberListModel::LineText(info), line);
+    }
+
+    void refreshCycle()
+    {
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50)});
+        CRoomActivePage page;
+        page.OnTabClicked(CRoomActivePage::kTabSum);
+        QCOMPARE(page.CurrentPage(), int(CRoomActivePage::kPageRoomStatistic));
+        page.OnRefreshClicked();
+        QCOMPARE(page.RefreshButton()->text(), QStringLiteral("刷新中..."));
+        QVERIFY(page.DelayTimer()->isActive());
+        QCOMPARE(page.DelayTimer()->interval(), 1000);
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+        page.OnDelayRefresh();
+        QVERIFY(page.RoomWidget()->IsQuerying());
+        emit CLogicMgr::Instance()->sgnKboActiveRoomSumQueryed({Room(kRoomA, 100, 3, 1, 20, 50)});
+        QVERIFY(!page.RoomWidget()->IsQuerying());
+        QVERIFY(page.RefreshButton()->text().startsWith(QStringLiteral("刷新于")));
+        QVERIFY(TipShown(QStringLiteral("刷新成功")));
+    }
+
+    void failedQueryEndsTheWait()
+    {
+        // The server address of this test refuses connections: the query fails.
+        CRoomActivePage page;
+        page.OnTabClicked(CRoomActivePage::kTabSum);
+        QSignalSpy failed(page.RoomWidget(), &CActiveRoomStatisticWidget::sgnQueryFailed);
+        page.OnRefreshClicked();
+        page.OnDelayRefresh();
+        QVERIFY(page.RoomWidget()->IsQuerying());
+        QVERIFY(failed.wait(20000));
+        QVERIFY(!page.RoomWidget()->IsQuerying());
+        QCOMPARE(page.RefreshButton()->text(), QStringLiteral("刷新"));
+        QVERIFY(page.RefreshButton()->isEnabled());
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+    }
+
+    void dialogsOfTheGroupButtons()
+    {
+        CRoomActivePage page;
+        page.OfferRoomForMonitoring(kRoomC);
+        QStringList offered;
+        int type = 0;
+        // The dialog is modal: it is read and closed from the event loop it runs.
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
+            if (dialog) {
+                offered = dialog->SelectedRooms();
+                type = dialog->Type();
+                dialog->reject();
+            }
+        });
+        page.findChild<QPushButton*>("btnCfgRoom")->click();
+        QCOMPARE(type, 4);
+        QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
+        QVERIFY(page.OfferedRoom().isEmpty());
+
+        QTimer::singleShot(0, [&]() {
+            auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
+            type = dialog ? dialog->Type() : -1;
+            if (dialog)
+                dialog->reject();
+        });
+        page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
+        QCOMPARE(type, 4);
+    }
+
+    void detailsOpenTheMemberPage()
+    {
+        CRoomActivePage page;
+        page.OnTabClicked(CRoomActivePage::kTabSum);
+        emit page.RoomWidget()->sgnDetailClicked(kRoomA);
+        QCOMPARE(page.CurrentPage(), int(CRoomActivePage::kPageMemberStatistic));
+        QCOMPARE(page.MemberWidget()->RoomWxid(), kRoomA);
+        QCOMPARE(page.MemberWidget()->findChild<QLabel*>("labelRoomName")->text(),
+                 ZUdUvivo::Instance()->NickName(kRoomA, QString()));
+        page.MemberWidget()->OnBackClicked();
+        QCOMPARE(page.CurrentPage(), int(CRoomActivePage::kPageRoomStatistic));
+    }
+
+private:
+    QTemporaryDir m_home;
+    QStringList m_boxes;
+};
+
+QTEST_MAIN(TestActivePages)
+#include "tst_activepages.moc"
