@@ -170,8 +170,11 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
         groupList.append(rows.at(i));
 
     QJsonArray members;
+    // Live messages and uploaded history of the members.
     const Rows top = db.select(QStringLiteral("SELECT t.member_wxid, SUM(t.talk_number), COUNT(DISTINCT t.day),"
-                                              " COUNT(DISTINCT t.group_wxid) FROM talks t"
+                                              " COUNT(DISTINCT t.group_wxid) FROM (SELECT wxid, group_wxid, day, member_wxid,"
+                                              " talk_number FROM talks UNION ALL SELECT wxid, group_wxid, day, member_wxid,"
+                                              " talk_number FROM h_member_daily WHERE talk_number > 0) t"
                                               " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
                                               " WHERE t.wxid = ? AND t.day BETWEEN ? AND ?"
                                               " GROUP BY t.member_wxid ORDER BY SUM(t.talk_number) DESC, t.member_wxid LIMIT ?"),
@@ -192,19 +195,23 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
         monitored.insert(g.id);
     auto events = [&](const QString& sql) {
         QVector<MemberEvent> out;
-        for (const Row& r : db.select(sql, {wxid, dayText(first)})) {
+        for (const Row& r : db.select(sql, {wxid, dayText(first), wxid, dayText(first)})) {
             if (monitored.contains(r.at(0).toString()))
                 out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
         }
         return out;
     };
     const QVector<MemberEvent> joins = events(QStringLiteral(
-        "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"));
+        "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
+        " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
     const QVector<MemberEvent> leaves =
-        events(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"));
+        events(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
+                              " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves WHERE wxid = ? AND day >= ?"));
     QVector<TalkDay> talks;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?"),
-                                  {wxid, dayText(first)})) {
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?"
+                                                 " UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
+                                                 " WHERE wxid = ? AND day >= ? AND talk_number > 0"),
+                                  {wxid, dayText(first), wxid, dayText(first)})) {
         if (monitored.contains(r.at(0).toString()))
             talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
     }

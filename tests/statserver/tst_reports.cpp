@@ -29,6 +29,9 @@ HttpReply fetch(const QString& url, const QByteArray& cookie = {})
     static QNetworkAccessManager nam;
     QNetworkRequest req{QUrl(url)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Cookies only as each call gives them.
+    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!cookie.isEmpty())
         req.setRawHeader("Cookie", cookie);
     QNetworkReply* r = nam.get(req);
