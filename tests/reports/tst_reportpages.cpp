@@ -31,7 +31,8 @@ QVariant js(QWebEnginePage* page, const QString& code)
         out = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not answer: %s", qPrintable(code));
     return out;
 }
 
@@ -174,9 +175,11 @@ void TestReportPages::conversationReport()
     QVERIFY(drawn(shot));
     QVERIFY(shot.save(screenshotDir() + QStringLiteral("/report-conversation.png")));
     // The whole page at a wider size, for a look at everything below the fold.
-    page.resize(1100, 1700);
+    page.resize(1100, 1800);
     QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.innerWidth")).toInt() >= 1000; }, 10000));
-    QTest::qWait(300);
+    js(web, QStringLiteral("window.reportReady = false"));
+    page.WebView()->reload();
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
     QVERIFY(page.grab().toImage().save(screenshotDir() + QStringLiteral("/report-conversation-full.png")));
 }
 
@@ -199,9 +202,26 @@ void TestReportPages::entryReloadsAreBounded()
     QVERIFY(page.GaveUp());
     auto* message = page.findChild<QLabel*>(QStringLiteral("labelReportMessage"));
     QVERIFY(message && message->isVisible());
+    QVERIFY(!page.WebView()->isVisible());
     QVERIFY(message->text().contains(QStringLiteral("F5")));
-    // The report itself is no reason to reload; reaching it shows it again.
-    QVERIFY(QTest::qWaitFor([&] { return !page.GaveUp(); }, 30000));
+    // Given up: further changes load nothing.
+    page.OnUrlChanged(elsewhere);
+    QCOMPARE(page.EntryReloads(), kMaxEntryReloads);
+
+    // F5 tries again from the start and reaches the report.
+    QTest::keyRelease(&page, Qt::Key_F5);
+    QVERIFY(!page.GaveUp());
+    QVERIFY(!message->isVisible());
+    QVERIFY(page.WebView()->isVisible());
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QCOMPARE(page.EntryReloads(), 0);
+
+    // Reaching the report after giving up shows it again.
+    for (int i = 0; i <= kMaxEntryReloads; ++i)
+        page.OnUrlChanged(elsewhere);
+    QVERIFY(page.GaveUp());
+    page.OnUrlChanged(QUrl(page.ReportUrl()));
+    QVERIFY(!page.GaveUp());
     QCOMPARE(page.EntryReloads(), 0);
     QVERIFY(!message->isVisible());
     QVERIFY(page.WebView()->isVisible());
@@ -228,6 +248,7 @@ void TestReportPages::friendReport()
     QVERIFY(shot.save(screenshotDir() + QStringLiteral("/report-friends.png")));
 
     // F5 reloads; the injected function is there again.
+    js(web, QStringLiteral("window.reportReady = false"));
     QTest::keyRelease(&page, Qt::Key_F5);
     QVERIFY(waitReady(page.WebView(), url));
     QCOMPARE(js(web, QStringLiteral("typeof _g_getFriendsMap")).toString(), QStringLiteral("function"));
