@@ -153,7 +153,8 @@ ApiResponse ReportHandler::asset(const QString& name) const
     r.contentType = *type;
     r.body = f.readAll();
     addHeader(r, "X-Content-Type-Options", "nosniff");
-    addHeader(r, "Cache-Control", "max-age=3600");
+    // Revalidated each time: an upgraded server must not meet pages of the old one in a browser cache.
+    addHeader(r, "Cache-Control", "no-cache");
     return r;
 }
 

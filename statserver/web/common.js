@@ -86,14 +86,25 @@ var ZS = (function () {
     charts = [];
   }
 
+  // Horizontal bar charts get a row of height per bar, so that every label shows.
+  function barOptions(box, count) {
+    box.style.height = Math.max(120, count * 24 + 40) + 'px';
+    return { indexAxis: 'y', plugins: { legend: { display: false } },
+             scales: { x: { beginAtZero: true, ticks: { precision: 0 } }, y: { ticks: { autoSkip: false } } } };
+  }
+
   function color(i) { return palette[i % palette.length]; }
   function pct(x) { return (Math.round(x * 1000) / 10).toFixed(1) + '%'; }
   function num(x) { return Number(x).toLocaleString('zh-CN'); }
 
   function ready() {
-    // Tests and the embedding program wait for this flag.
-    window.reportReady = true;
-    document.documentElement.setAttribute('data-ready', '1');
+    // Tests and the embedding program wait for this flag; set once the drawn frame is painted.
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        window.reportReady = true;
+        document.documentElement.setAttribute('data-ready', '1');
+      });
+    });
   }
 
   if (typeof Chart !== 'undefined') {
@@ -103,6 +114,6 @@ var ZS = (function () {
   }
 
   return { el: el, status: status, card: card, table: table, empty: empty, chart: chart,
-           clearCharts: clearCharts, color: color, pct: pct, num: num, ready: ready,
+           clearCharts: clearCharts, barOptions: barOptions, color: color, pct: pct, num: num, ready: ready,
            hasChart: typeof Chart !== 'undefined' };
 })();

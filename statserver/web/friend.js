@@ -37,8 +37,7 @@
         type: 'bar',
         data: { labels: shown.map(function (r) { return r[0]; }),
                 datasets: [{ label: '人数', data: shown.map(function (r) { return r[1]; }), backgroundColor: ZS.color(0) }] },
-        options: { indexAxis: 'y', plugins: { legend: { display: false } },
-                   scales: { x: { beginAtZero: true, ticks: { precision: 0 } } } }
+        options: ZS.barOptions(c.box, shown.length)
       });
     }
     bars('省份', province, '省份', 10);

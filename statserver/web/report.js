@@ -37,7 +37,7 @@
     var headers = ['日期', '全部'].concat(groups.map(groupName));
     var rows = daily.days.map(function (d, i) {
       return [d, ZS.num(daily.talk[i])].concat(groups.map(function (g) { return ZS.num(g.talk[i]); }));
-    });
+    }).reverse();
     var c = ZS.card('每日消息数', '所有监控群合计，及消息最多的群', headers, rows, true);
     var sets = [{ label: '全部', data: daily.talk, borderColor: ZS.color(0), backgroundColor: ZS.color(0),
                   borderWidth: 2, pointRadius: 0, tension: 0.2 }];
@@ -53,7 +53,7 @@
   function joinsLeaves(daily) {
     var rows = daily.days.map(function (d, i) {
       return [d, ZS.num(daily.joins[i]), ZS.num(daily.leaves[i]), ZS.num(daily.joins[i] - daily.leaves[i])];
-    });
+    }).reverse();
     var c = ZS.card('进群与退群', null, ['日期', '进群', '退群', '净增'], rows);
     ZS.chart(c.canvas, {
       type: 'bar',
@@ -67,7 +67,7 @@
   }
 
   function speakers(daily) {
-    var rows = daily.days.map(function (d, i) { return [d, ZS.num(daily.speakers[i])]; });
+    var rows = daily.days.map(function (d, i) { return [d, ZS.num(daily.speakers[i])]; }).reverse();
     var c = ZS.card('每日发言人数', '各监控群中发过言的成员（一人只计一次）', ['日期', '发言人数'], rows);
     ZS.chart(c.canvas, { type: 'bar', data: { labels: daily.days.map(shortDay),
       datasets: [{ label: '发言人数', data: daily.speakers, backgroundColor: ZS.color(4) }] },
@@ -82,7 +82,7 @@
     if (!top.groups.length) { ZS.empty(c.box, '暂无监控群'); return; }
     ZS.chart(c.canvas, { type: 'bar', data: { labels: top.groups.map(groupName),
       datasets: [{ label: '消息', data: top.groups.map(function (g) { return g.talk_number; }), backgroundColor: ZS.color(0) }] },
-      options: { indexAxis: 'y', plugins: { legend: { display: false } }, scales: { x: { beginAtZero: true, ticks: { precision: 0 } } } } });
+      options: ZS.barOptions(c.box, top.groups.length) });
   }
 
   function topMembers(top) {
@@ -93,7 +93,7 @@
     if (!top.members.length) { ZS.empty(c.box, '这段时间没有人发言'); return; }
     ZS.chart(c.canvas, { type: 'bar', data: { labels: top.members.map(function (m) { return m.member_wxid; }),
       datasets: [{ label: '消息', data: top.members.map(function (m) { return m.talk_number; }), backgroundColor: ZS.color(1) }] },
-      options: { indexAxis: 'y', plugins: { legend: { display: false } }, scales: { x: { beginAtZero: true, ticks: { precision: 0 } } } } });
+      options: ZS.barOptions(c.box, top.members.length) });
   }
 
   function retention(ret) {

@@ -77,6 +77,7 @@ class TestReportPages : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void conversationReport_data();
     void conversationReport();
     void entryReloadsAreBounded();
     void friendReport();
@@ -152,10 +153,21 @@ void TestReportPages::seed()
                  .errcode(), 0);
 }
 
+void TestReportPages::conversationReport_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("the plugin's page size") << QSize(660, 379) << QStringLiteral("report-conversation.png");
+    // Everything below the fold, with the tables beside their charts.
+    QTest::newRow("wide and tall") << QSize(1100, 1900) << QStringLiteral("report-conversation-full.png");
+}
+
 void TestReportPages::conversationReport()
 {
+    QFETCH(QSize, size);
+    QFETCH(QString, shot);
     CChatStatisticPage page;
-    page.resize(660, 379);
+    page.resize(size);
     page.show();
     QVERIFY(page.WebView());
     QCOMPARE(page.ReportUrl(), m_server->baseUrl() + QStringLiteral("/hand/report?wxid=") + testworld::kOperator);
@@ -165,22 +177,17 @@ void TestReportPages::conversationReport()
     QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 6);
     QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 6);
     QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details table').length")).toInt(), 6);
+    // No chart wider than the page.
+    QCOMPARE(js(web, QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(), true);
     // The kept figures: 10 days of messages in two groups, three joins and a leave today.
     QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), QStringLiteral("62"));
     QCOMPARE(js(web, QStringLiteral("Chart.instances[Object.keys(Chart.instances)[0]].data.datasets.length")).toInt(), 3);
     QCOMPARE(page.EntryReloads(), 0);
     QCOMPARE(page.WebView()->DownloadPath(), m_home.path() + QStringLiteral("/export"));
 
-    const QImage shot = page.grab().toImage();
-    QVERIFY(drawn(shot));
-    QVERIFY(shot.save(screenshotDir() + QStringLiteral("/report-conversation.png")));
-    // The whole page at a wider size, for a look at everything below the fold.
-    page.resize(1100, 1800);
-    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.innerWidth")).toInt() >= 1000; }, 10000));
-    js(web, QStringLiteral("window.reportReady = false"));
-    page.WebView()->reload();
-    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
-    QVERIFY(page.grab().toImage().save(screenshotDir() + QStringLiteral("/report-conversation-full.png")));
+    const QImage image = page.grab().toImage();
+    QVERIFY(drawn(image));
+    QVERIFY(image.save(screenshotDir() + QLatin1Char('/') + shot));
 }
 
 void TestReportPages::entryReloadsAreBounded()
