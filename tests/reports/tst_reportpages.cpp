@@ -80,6 +80,7 @@ private slots:
     void conversationReport_data();
     void conversationReport();
     void entryReloadsAreBounded();
+    void friendReport_data();
     void friendReport();
     void friendReportOutsideTheClient();
 
@@ -234,10 +235,20 @@ void TestReportPages::entryReloadsAreBounded()
     QVERIFY(page.WebView()->isVisible());
 }
 
+void TestReportPages::friendReport_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("the plugin's page size") << QSize(660, 379) << QStringLiteral("report-friends.png");
+    QTest::newRow("wide and tall") << QSize(1100, 1100) << QStringLiteral("report-friends-full.png");
+}
+
 void TestReportPages::friendReport()
 {
+    QFETCH(QSize, size);
+    QFETCH(QString, shot);
     CFansPage page;
-    page.resize(660, 379);
+    page.resize(size);
     page.show();
     QVERIFY(page.WebView());
     const QString url = m_server->baseUrl() + QStringLiteral("/hand/report/friend?wxid=") + testworld::kOperator;
@@ -250,9 +261,9 @@ void TestReportPages::friendReport()
     QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 3);
     QCOMPARE(js(web, QStringLiteral("document.getElementById('total').textContent")).toString(), QStringLiteral("好友总数 6"));
 
-    const QImage shot = page.grab().toImage();
-    QVERIFY(drawn(shot));
-    QVERIFY(shot.save(screenshotDir() + QStringLiteral("/report-friends.png")));
+    const QImage image = page.grab().toImage();
+    QVERIFY(drawn(image));
+    QVERIFY(image.save(screenshotDir() + QLatin1Char('/') + shot));
 
     // F5 reloads; the injected function is there again.
     js(web, QStringLiteral("window.reportReady = false"));
