@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QWebEngineDownloadItem>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -11,6 +12,12 @@ CWebView::CWebView(QWidget* parent) : QWebEngineView(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     // The profile is shared by every view; each view takes only its own page's downloads.
     connect(page()->profile(), &QWebEngineProfile::downloadRequested, this, &CWebView::OnDownloadRequested);
+}
+
+bool CWebView::Available()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void CWebView::SetDownloadPath(const QString& dir)

@@ -13,6 +13,10 @@ class CWebView : public QWebEngineView
 public:
     explicit CWebView(QWidget* parent = nullptr);
 
+    // False where the web engine cannot render (the offscreen and minimal platforms of
+    // headless runs); pages then show a message instead of a view.
+    static bool Available();
+
     void SetDownloadPath(const QString& dir);
     QString DownloadPath() const { return m_downloadPath; }
 

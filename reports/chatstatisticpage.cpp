@@ -36,6 +36,10 @@ void CChatStatisticPage::showEvent(QShowEvent* event)
 void CChatStatisticPage::CreateView()
 {
 #ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (!CWebView::Available()) {
+        ShowMessage(QStringLiteral("网页报表需要图形界面，当前无法显示"));
+        return;
+    }
     m_webView = new CWebView(this);
     connect(m_webView, &CWebView::urlChanged, this, &CChatStatisticPage::OnUrlChanged);
     m_reportUrl = CReportAddress::ReportUrl();

@@ -105,6 +105,13 @@ void CFansPage::showEvent(QShowEvent* event)
 void CFansPage::CreateView()
 {
 #ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (!CWebView::Available()) {
+        m_unavailable = new QLabel(QStringLiteral("网页报表需要图形界面，当前无法显示"), this);
+        m_unavailable->setAlignment(Qt::AlignCenter);
+        m_unavailable->resize(size());
+        m_unavailable->show();
+        return;
+    }
     m_webView = new CWebView(this);
     QWebEngineScript script;
     script.setName(QStringLiteral("getFriendsMap"));
