@@ -76,41 +76,64 @@ class TestReports : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_server.reset(); }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        m_pgServer.reset();
+        m_cluster.reset();
+    }
     void entry_data();
     void entry();
     void sessionCookie();
+    void figures_data();
     void figures();
     void staticAssets();
     void noKeyRefusesEntries();
 
 private:
     QString base() const { return m_server->baseUrl(); }
-    QString authority() const { return QUrl(base()).authority(); }
     QString entryUrl(const QString& target, qint64 ts, const QString& key = kKey) const
+    {
+        return entryUrlOn(base(), target, ts, key);
+    }
+    static QString entryUrlOn(const QString& base, const QString& target, qint64 ts, const QString& key = kKey)
     {
         QMap<QString, QString> p{{QStringLiteral("target"), target},
                                  {QStringLiteral("appid"), QStringLiteral("vantor")},
                                  {QStringLiteral("channel"), QStringLiteral("demo & co")},
                                  {QStringLiteral("client"), QStringLiteral("2.0")},
                                  {QStringLiteral("timestamp"), QString::number(ts)}};
-        return base() + QStringLiteral("/user/openpage?") + signedQuery(p, key);
+        return base + QStringLiteral("/user/openpage?") + signedQuery(p, key);
     }
-    QByteArray login()
+    QByteArray login() const { return loginOn(base()); }
+    static QByteArray loginOn(const QString& base)
     {
-        return cookiePair(fetch(entryUrl(base() + QStringLiteral("/hand/report?wxid=") + kWxid, kNow)).setCookie);
+        return cookiePair(fetch(entryUrlOn(base, base + QStringLiteral("/hand/report?wxid=") + kWxid, kNow)).setCookie);
+    }
+    static QStringList serverArgs()
+    {
+        return {QStringLiteral("--report-key"), kKey, QStringLiteral("--fake-now"), QString::number(kNow),
+                QStringLiteral("--tz"), QStringLiteral("UTC")};
     }
 
     std::unique_ptr<StatServerFixture> m_server;
+    std::unique_ptr<PostgresCluster> m_cluster;
+    std::unique_ptr<StatServerFixture> m_pgServer;
 };
 
 void TestReports::initTestCase()
 {
-    m_server = std::make_unique<StatServerFixture>(
-        QString(), QStringList{QStringLiteral("--report-key"), kKey, QStringLiteral("--fake-now"), QString::number(kNow),
-                               QStringLiteral("--tz"), QStringLiteral("UTC")});
+    m_server = std::make_unique<StatServerFixture>(QString(), serverArgs());
     QString error;
     QVERIFY2(m_server->start(&error), qPrintable(error));
+    if (PostgresCluster::installed()) {
+        m_cluster = std::make_unique<PostgresCluster>();
+        QVERIFY2(m_cluster->start(&error), qPrintable(error));
+        const QString url = m_cluster->createDatabase(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        m_pgServer = std::make_unique<StatServerFixture>(url, serverArgs());
+        QVERIFY2(m_pgServer->start(&error), qPrintable(error));
+    }
 }
 
 void TestReports::entry_data()
@@ -190,9 +213,21 @@ void TestReports::sessionCookie()
     QCOMPARE(fetch(base() + QStringLiteral("/hand/report/friend?wxid=") + kWxid).status, 200);
 }
 
+void TestReports::figures_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
 void TestReports::figures()
 {
-    StatClient c(base(), m_server->token(kWxid));
+    QFETCH(QString, backend);
+    StatServerFixture* server = backend == QLatin1String("sqlite") ? m_server.get() : m_pgServer.get();
+    if (!server)
+        QSKIP("PostgreSQL 15 is not installed");
+    const QString base = server->baseUrl();
+    StatClient c(base, server->token(kWxid));
     const QString g1 = QStringLiteral("g1@chatroom"), g2 = QStringLiteral("g2@chatroom");
     QCOMPARE(c.post(QStringLiteral("/group-stat/setGroupStat"),
                     QJsonObject{{"wxid", kWxid}, {"group_wxids", QJsonArray{g1, g2}}}).errcode(), 0);
@@ -217,9 +252,9 @@ void TestReports::figures()
                     QJsonObject{{"wxid", kWxid}, {"group_wxid", g1}, {"member_wxid", "m9"}, {"invite_wxid", "m1"}, {"source", "group"}})
                  .errcode(), 0);
 
-    const QByteArray cookie = login();
+    const QByteArray cookie = loginOn(base);
     const QString range = QStringLiteral("wxid=%1&start_date=%2&end_date=%3").arg(kWxid, d1, d0);
-    HttpReply r = fetch(base() + QStringLiteral("/hand/api/daily?") + range, cookie);
+    HttpReply r = fetch(base + QStringLiteral("/hand/api/daily?") + range, cookie);
     QCOMPARE(r.status, 200);
     QJsonObject data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
     QCOMPARE(data.value("days").toArray(), (QJsonArray{d1, d0}));
@@ -229,7 +264,7 @@ void TestReports::figures()
     QCOMPARE(data.value("groups").toArray().at(0).toObject().value("group_name").toString(), QStringLiteral("读书会 <b>"));
     QCOMPARE(data.value("groups").toArray().at(1).toObject().value("talk").toArray(), (QJsonArray{0, 2}));
 
-    r = fetch(base() + QStringLiteral("/hand/api/top?") + range, cookie);
+    r = fetch(base + QStringLiteral("/hand/api/top?") + range, cookie);
     data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
     const QJsonArray members = data.value("members").toArray();
     QCOMPARE(members.size(), 2);
@@ -238,14 +273,14 @@ void TestReports::figures()
     QCOMPARE(members.at(0).toObject().value("group_number").toInt(), 2);
     QCOMPARE(data.value("groups").toArray().at(0).toObject().value("talk_number").toInt(), 9);
 
-    r = fetch(base() + QStringLiteral("/hand/api/retention?weeks=2&wxid=") + kWxid, cookie);
+    r = fetch(base + QStringLiteral("/hand/api/retention?weeks=2&wxid=") + kWxid, cookie);
     data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
     const QJsonArray cohorts = data.value("cohorts").toArray();
     QCOMPARE(cohorts.size(), 2);
     QCOMPARE(cohorts.at(1).toObject().value("size").toInt(), 1);
     QCOMPARE(cohorts.at(1).toObject().value("retained").toArray(), QJsonArray{1});
 
-    r = fetch(base() + QStringLiteral("/hand/api/daily?wxid=%1&start_date=%2&end_date=%3").arg(kWxid, d0, d1), cookie);
+    r = fetch(base + QStringLiteral("/hand/api/daily?wxid=%1&start_date=%2&end_date=%3").arg(kWxid, d0, d1), cookie);
     QCOMPARE(QJsonDocument::fromJson(r.body).object().value("errcode").toInt(), 40001);
 }
 
