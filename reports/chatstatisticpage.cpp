@@ -54,7 +54,8 @@ void CChatStatisticPage::CreateView()
 void CChatStatisticPage::LoadEntry()
 {
 #ifdef ZUDUVIVO_HAS_WEBVIEW
-    m_lastEntry = CReportAddress::EntryUrl(m_reportUrl);
+    m_enteredAt = QDateTime::currentDateTime();
+    m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
     m_webView->load(m_lastEntry);
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
 #endif
@@ -72,6 +73,10 @@ void CChatStatisticPage::Reload()
         if (m_message)
             m_message->hide();
         m_webView->show();
+        LoadEntry();
+        return;
+    }
+    if (m_enteredAt.secsTo(QDateTime::currentDateTime()) > ReportsConstants::kSessionRenewSeconds) {
         LoadEntry();
         return;
     }

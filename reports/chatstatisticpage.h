@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -44,6 +45,7 @@ private:
     CWebView* m_webView = nullptr;
     QLabel* m_message = nullptr;
     QUrl m_lastEntry;
+    QDateTime m_enteredAt;
     int m_entryReloads = 0;
     bool m_gaveUp = false;
 };

@@ -25,6 +25,10 @@ inline const QString kEntryPath = QStringLiteral("/user/openpage");
 inline const QString kReportPath = QStringLiteral("/hand/report?wxid=");
 inline const QString kFriendReportPath = QStringLiteral("/hand/report/friend?wxid=");
 
+// The server's report session lasts 12 hours; a reload after this long goes through the entry
+// again, so that a long-running host does not reload into an expired session.
+inline constexpr qint64 kSessionRenewSeconds = 6 * 3600;
+
 // Entry loads in a row that may end elsewhere than on the report before the page gives up.
 inline constexpr int kMaxEntryReloads = 3;
 
