@@ -1,15 +1,19 @@
 #include "chatstatisticpage.h"
 
-#include "widgets/emptystatewidget.h"
+#include "plugin/zstatlogging.h"
+#include "reportaddress.h"
+#include "reportsconstants.h"
 
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+#include <webview.h>
+#endif
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CChatStatisticPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CEmptyStateWidget(QStringLiteral("会话统计"), QStringLiteral("监控群的消息趋势与活跃成员"), this));
 }
 
 void CChatStatisticPage::StartWork()
@@ -18,4 +22,130 @@ void CChatStatisticPage::StartWork()
 
 void CChatStatisticPage::StopWork()
 {
+}
+
+void CChatStatisticPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_webView && !m_message)
+        CreateView();
+    else
+        Reload();
+}
+
+void CChatStatisticPage::CreateView()
+{
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (!CWebView::Available()) {
+        ShowMessage(QStringLiteral("网页报表需要图形界面，当前无法显示"));
+        return;
+    }
+    m_webView = new CWebView(this);
+    connect(m_webView, &CWebView::urlChanged, this, &CChatStatisticPage::OnUrlChanged);
+    m_reportUrl = CReportAddress::ReportUrl();
+    m_webView->resize(size());
+    m_webView->show();
+    LoadEntry();
+#else
+    ShowMessage(QStringLiteral("此版本不含网页报表"));
+#endif
+}
+
+void CChatStatisticPage::LoadEntry()
+{
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+    m_enteredAt = QDateTime::currentDateTime();
+    m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
+    m_webView->load(m_lastEntry);
+    m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
+#endif
+}
+
+void CChatStatisticPage::Reload()
+{
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (!m_webView)
+        return;
+    if (m_gaveUp) {
+        // A manual retry starts the count afresh.
+        m_gaveUp = false;
+        m_entryReloads = 0;
+        if (m_message)
+            m_message->hide();
+        m_webView->show();
+        LoadEntry();
+        return;
+    }
+    if (m_enteredAt.secsTo(QDateTime::currentDateTime()) > ReportsConstants::kSessionRenewSeconds) {
+        LoadEntry();
+        return;
+    }
+    m_webView->reload();
+    m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
+#endif
+}
+
+void CChatStatisticPage::OnUrlChanged(QUrl url)
+{
+    if (!m_webView || m_reportUrl.isEmpty())
+        return;
+    if (url.toString() == m_reportUrl) {
+        m_entryReloads = 0;
+        if (m_gaveUp) {
+            m_gaveUp = false;
+            m_message->hide();
+            m_webView->show();
+        }
+        return;
+    }
+    // Our own entry load in flight: the server has not answered yet, so it is no reason to
+    // load the entry again (doing so would abort the load before its redirect arrives).
+    if (url == m_lastEntry || m_gaveUp)
+        return;
+    if (m_entryReloads >= ReportsConstants::kMaxEntryReloads) {
+        qCInfo(lcReports) << "report entry did not lead to the report after" << m_entryReloads << "reloads";
+        m_gaveUp = true;
+        ShowMessage(QStringLiteral("会话统计报表暂时无法打开，请检查网络与服务器设置后按 F5 重试。"));
+        return;
+    }
+    ++m_entryReloads;
+    LoadEntry();
+}
+
+void CChatStatisticPage::ShowMessage(const QString& text)
+{
+    if (!m_message) {
+        m_message = new QLabel(this);
+        m_message->setObjectName(QStringLiteral("labelReportMessage"));
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+    }
+    m_message->setText(text);
+    m_message->resize(size());
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (m_webView)
+        m_webView->hide();
+#endif
+    m_message->show();
+    m_message->raise();
+}
+
+void CChatStatisticPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+#ifdef ZUDUVIVO_HAS_WEBVIEW
+    if (m_webView)
+        m_webView->resize(size());
+#endif
+    if (m_message)
+        m_message->resize(size());
+}
+
+void CChatStatisticPage::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        Reload();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
 #include <QWidget>
 
-// The conversation-statistics tab (a web report of the statistics server).
+class CWebView;
+class QLabel;
+
+// The conversation-statistics tab: the statistics server's report of the account, opened
+// through the server's signed entry, which logs in and redirects to the report.
 class CChatStatisticPage : public QWidget
 {
     Q_OBJECT
@@ -12,4 +19,33 @@ public:
 
     void StartWork();
     void StopWork();
+
+    QString ReportUrl() const { return m_reportUrl; }
+    CWebView* WebView() const { return m_webView; }
+    // Entry reloads made since the report was last reached (at most three in a row).
+    int EntryReloads() const { return m_entryReloads; }
+    // True once the entry led elsewhere too often and the page shows its message instead.
+    bool GaveUp() const { return m_gaveUp; }
+
+public slots:
+    void OnUrlChanged(QUrl url);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void CreateView();
+    void LoadEntry();
+    void Reload();
+    void ShowMessage(const QString& text);
+
+    QString m_reportUrl;
+    CWebView* m_webView = nullptr;
+    QLabel* m_message = nullptr;
+    QUrl m_lastEntry;
+    QDateTime m_enteredAt;
+    int m_entryReloads = 0;
+    bool m_gaveUp = false;
 };

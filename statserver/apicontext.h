@@ -26,6 +26,7 @@ struct ApiRequest
     QString bearer;        // token from Authorization
     QString idempotencyKey;
     QString clientTime;    // X-Client-Time
+    QString cookie;        // Cookie, for the report pages
     bool hasClientTime = false;
 };
 
@@ -33,6 +34,8 @@ struct ApiRequest
 struct ApiServices
 {
     std::function<void()> exportQueued; // wakes the export runner of this instance
+    QString reportKey;                  // signs report entries and sessions; empty: reports refused
+    QString assetsDir;                  // where Chart.js is served from; empty: the default
 };
 
 // One request being answered: its storage connection, the account, and strict readers for

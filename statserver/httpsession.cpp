@@ -120,6 +120,7 @@ void HttpSession::dispatch(Request req)
         api->hasClientTime = true;
         api->clientTime = QString::fromUtf8(ct->value().data(), int(ct->value().size()));
     }
+    api->cookie = header(req, http::field::cookie);
     const bool keepAlive = req.keep_alive();
     const unsigned version = req.version();
     const std::string method(req.method_string());
@@ -146,6 +147,9 @@ void HttpSession::reply(const ApiResponse& r, bool keepAlive, unsigned version, 
     auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), version);
     res->set(http::field::server, "statserver");
     res->set(http::field::content_type, std::string(r.contentType.constData(), size_t(r.contentType.size())));
+    for (const auto& h : r.headers)
+        res->set(std::string(h.first.constData(), size_t(h.first.size())),
+                 std::string(h.second.constData(), size_t(h.second.size())));
     res->body().assign(r.body.constData(), size_t(r.body.size()));
     res->keep_alive(keepAlive && !m_server.stopping());
     res->prepare_payload();

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "exportrunner.h"
 #include "httpserver.h"
+#include "reportsession.h"
 #include "retention.h"
 #include "router.h"
 #include "schema.h"
@@ -107,6 +108,11 @@ int serve(const Settings& settings, const Clock& clock)
     ExportRunner exports(settings.db, clock);
     ApiServices services;
     services.exportQueued = [&exports] { exports.wake(); };
+    services.reportKey = settings.reportKey;
+    services.assetsDir = settings.assetsDir;
+    if (settings.reportKey.size() < ReportSession::kMinKeyLength)
+        std::fprintf(stderr, "statserver: no report key of at least %d characters: report pages are refused\n",
+                     ReportSession::kMinKeyLength);
     const Router router(clock, services);
 
     WorkerPool pool(settings.db, settings.workers);

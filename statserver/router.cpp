@@ -6,6 +6,7 @@
 #include "confighandler.h"
 #include "exporthandler.h"
 #include "invitehandler.h"
+#include "reporthandler.h"
 #include "storage.h"
 #include "synchandler.h"
 #include "tokenstore.h"
@@ -31,7 +32,9 @@ ApiResponse jsonResponse(int errcode, const QString& message, const QJsonObject&
 
 } // namespace
 
-Router::Router(const Clock& clock, ApiServices services) : m_clock(clock), m_services(std::move(services))
+Router::Router(const Clock& clock, ApiServices services)
+    : m_clock(clock), m_services(std::move(services)),
+      m_reports(std::make_shared<ReportHandler>(clock, m_services.reportKey, m_services.assetsDir))
 {
     const QString get = QStringLiteral("GET"), post = QStringLiteral("POST");
     m_routes = {
@@ -74,6 +77,9 @@ ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
     try {
         if (req.method == QLatin1String("GET") && req.path.startsWith(kFilesPrefix))
             return download(db, req);
+        // The report pages authenticate by signed entry and session cookie, not by token.
+        if (ReportHandler::handles(req.path))
+            return m_reports->handle(db, req);
         const auto it = m_routes.constFind(req.path);
         if (it == m_routes.constEnd())
             return jsonResponse(ApiError::NotFound, QStringLiteral("unknown endpoint"));

@@ -7,8 +7,10 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <memory>
 
 class Clock;
+class ReportHandler;
 class Storage;
 
 struct ApiResponse
@@ -17,6 +19,7 @@ struct ApiResponse
     int errcode = 0;
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
 };
 
 // Authenticates, checks the client clock, routes, and wraps each request in one transaction;
@@ -54,4 +57,5 @@ private:
     const Clock& m_clock;
     ApiServices m_services;
     QHash<QString, Route> m_routes;
+    std::shared_ptr<const ReportHandler> m_reports;
 };

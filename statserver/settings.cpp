@@ -33,6 +33,7 @@ bool Settings::parse(const QStringList& args, QString* error)
         return false;
     }
     reportKey = env.value(QStringLiteral("STATSERVER_REPORT_KEY"));
+    assetsDir = env.value(QStringLiteral("STATSERVER_ASSETS"));
     tz = env.value(QStringLiteral("STATSERVER_TZ"));
 
     for (int i = 1; i < args.size(); ++i) {
@@ -61,6 +62,9 @@ bool Settings::parse(const QStringList& args, QString* error)
                 return false;
         } else if (a == QLatin1String("--report-key")) {
             if (!value(&reportKey))
+                return false;
+        } else if (a == QLatin1String("--assets")) {
+            if (!value(&assetsDir))
                 return false;
         } else if (a == QLatin1String("--workers")) {
             if (!value(&v))
@@ -117,11 +121,12 @@ QString Settings::usage()
     return QStringLiteral(
         "usage:\n"
         "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N]\n"
-        "                   [--report-key KEY] [--request-timeout SECONDS] [--max-connections N]\n"
+        "                   [--report-key KEY] [--assets DIR] [--request-timeout SECONDS] [--max-connections N]\n"
         "  statserver token add <wxid> [--db URL]\n"
         "  statserver token revoke <token> [--db URL]\n"
         "  statserver forget <member_wxid> [--account WXID] [--db URL]\n"
         "  statserver purge --before yyyy-MM-dd [--account WXID] [--db URL]\n"
         "URL: sqlite:/path/to/file.db or postgresql://user[:password]@host[:port]/dbname\n"
-        "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_TZ\n");
+        "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_TZ,\n"
+        "             STATSERVER_ASSETS\n");
 }

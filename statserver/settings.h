@@ -14,6 +14,7 @@ public:
     QString db = QStringLiteral("sqlite:statserver.db");
     QString tz;               // IANA zone id; empty means the machine's zone
     QString reportKey;        // no built-in value
+    QString assetsDir;        // static assets of the report pages (Chart.js); empty: share/statserver beside bin/
     int workers = 4;
     int requestTimeoutSeconds = 30;
     int maxConnections = 0;   // 0: derived from the descriptor limit

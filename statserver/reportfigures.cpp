@@ -1,0 +1,312 @@
+#include "reportfigures.h"
+
+#include "clock.h"
+#include "storage.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString dayText(const QDate& d)
+{
+    return Clock::dateText(d);
+}
+
+struct Group
+{
+    QString id;
+    QString name;
+};
+
+// Monitored groups in the order they were added.
+QVector<Group> monitoredGroups(Storage& db, const QString& wxid)
+{
+    QVector<Group> out;
+    const Rows rows = db.select(QStringLiteral("SELECT a.group_wxid, n.group_name FROM act_groups a"
+                                               " LEFT JOIN group_names n ON n.wxid = a.wxid AND n.group_wxid = a.group_wxid"
+                                               " WHERE a.wxid = ? ORDER BY a.seq"),
+                                {wxid});
+    for (const Row& r : rows)
+        out.append({r.at(0).toString(), r.at(1).isNull() ? QString() : r.at(1).toString()});
+    return out;
+}
+
+QJsonArray toArray(const QVector<qint64>& v)
+{
+    QJsonArray a;
+    for (qint64 x : v)
+        a.append(double(x));
+    return a;
+}
+
+double share(int count, int size)
+{
+    return size > 0 ? qRound(10000.0 * count / size) / 10000.0 : 0.0;
+}
+
+} // namespace
+
+QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end)
+{
+    const QVector<Group> groups = monitoredGroups(db, wxid);
+    QHash<QString, int> groupIndex;
+    for (int i = 0; i < groups.size(); ++i)
+        groupIndex.insert(groups.at(i).id, i);
+    const int days = int(start.daysTo(end)) + 1;
+    QVector<QVector<qint64>> perGroup(groups.size(), QVector<qint64>(days, 0));
+    QVector<qint64> talk(days, 0), joins(days, 0), leaves(days, 0), speakers(days, 0);
+    const QString s = dayText(start), e = dayText(end);
+
+    auto addTalk = [&](const Row& r) {
+        const auto g = groupIndex.constFind(r.at(0).toString());
+        const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
+        if (g == groupIndex.constEnd() || d < 0 || d >= days)
+            return;
+        perGroup[*g][d] += r.at(2).toLongLong();
+        talk[d] += r.at(2).toLongLong();
+    };
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, talk_number FROM talk_daily"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ?"),
+                                  {wxid, s, e}))
+        addTalk(r);
+    auto addCount = [&](QVector<qint64>& into, const Rows& rows) {
+        for (const Row& r : rows) {
+            const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
+            if (groupIndex.contains(r.at(0).toString()) && d >= 0 && d < days)
+                into[d] += r.at(2).toLongLong();
+        }
+    };
+    addCount(joins, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
+                                             " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
+                              {wxid, s, e}));
+    addCount(leaves, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = ?"
+                                              " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
+                               {wxid, s, e}));
+    // Uploaded history of days before the plugin reported live.
+    const Rows history = db.select(QStringLiteral("SELECT group_wxid, day, talk_number, in_number, out_number,"
+                                                  " talk_people_number FROM h_group_daily"
+                                                  " WHERE wxid = ? AND day BETWEEN ? AND ?"),
+                                   {wxid, s, e});
+    for (const Row& r : history) {
+        addTalk(r);
+        addCount(joins, {Row{r.at(0), r.at(1), r.at(3)}});
+        addCount(leaves, {Row{r.at(0), r.at(1), r.at(4)}});
+        addCount(speakers, {Row{r.at(0), r.at(1), r.at(5)}});
+    }
+    // Distinct speakers over all monitored groups (a member in two groups counts once).
+    for (const Row& r : db.select(QStringLiteral("SELECT t.day, COUNT(DISTINCT t.member_wxid) FROM talks t"
+                                                 " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
+                                                 " WHERE t.wxid = ? AND t.day BETWEEN ? AND ? GROUP BY t.day"),
+                                  {wxid, s, e})) {
+        const int d = int(start.daysTo(Clock::parseDate(r.at(0).toString())));
+        if (d >= 0 && d < days)
+            speakers[d] += r.at(1).toLongLong();
+    }
+
+    QJsonArray dayList, groupList;
+    for (int d = 0; d < days; ++d)
+        dayList.append(dayText(start.addDays(d)));
+    for (int i = 0; i < groups.size(); ++i)
+        groupList.append(QJsonObject{{QStringLiteral("group_wxid"), groups.at(i).id},
+                                     {QStringLiteral("group_name"), groups.at(i).name},
+                                     {QStringLiteral("talk"), toArray(perGroup.at(i))}});
+    return QJsonObject{{QStringLiteral("days"), dayList},        {QStringLiteral("talk"), toArray(talk)},
+                       {QStringLiteral("speakers"), toArray(speakers)}, {QStringLiteral("joins"), toArray(joins)},
+                       {QStringLiteral("leaves"), toArray(leaves)},     {QStringLiteral("groups"), groupList}};
+}
+
+QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit)
+{
+    const QVector<Group> groups = monitoredGroups(db, wxid);
+    const QString s = dayText(start), e = dayText(end);
+    struct Sum
+    {
+        qint64 talk = 0, people = 0, in = 0, out = 0;
+    };
+    QHash<QString, Sum> sums;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(DISTINCT member_wxid), SUM(talk_number) FROM talks"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
+                                  {wxid, s, e})) {
+        sums[r.at(0).toString()].people += r.at(1).toLongLong();
+        sums[r.at(0).toString()].talk += r.at(2).toLongLong();
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, SUM(talk_number), SUM(in_number), SUM(out_number)"
+                                                 " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
+                                                 " GROUP BY group_wxid"),
+                                  {wxid, s, e})) {
+        sums[r.at(0).toString()].talk += r.at(1).toLongLong();
+        sums[r.at(0).toString()].in += r.at(2).toLongLong();
+        sums[r.at(0).toString()].out += r.at(3).toLongLong();
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
+                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
+                                  {wxid, s, e}))
+        sums[r.at(0).toString()].in += r.at(1).toLongLong();
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ?"
+                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
+                                  {wxid, s, e}))
+        sums[r.at(0).toString()].out += r.at(1).toLongLong();
+
+    QVector<QJsonObject> rows;
+    for (const Group& g : groups) {
+        const Sum x = sums.value(g.id);
+        rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.id},
+                                {QStringLiteral("group_name"), g.name},
+                                {QStringLiteral("talk_number"), double(x.talk)},
+                                {QStringLiteral("talk_people_number"), double(x.people)},
+                                {QStringLiteral("in_number"), double(x.in)},
+                                {QStringLiteral("out_number"), double(x.out)}});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("talk_number")).toDouble() > b.value(QStringLiteral("talk_number")).toDouble();
+    });
+    QJsonArray groupList;
+    for (int i = 0; i < rows.size() && i < limit; ++i)
+        groupList.append(rows.at(i));
+
+    QJsonArray members;
+    // Live messages and uploaded history of the members.
+    const Rows top = db.select(QStringLiteral("SELECT t.member_wxid, SUM(t.talk_number), COUNT(DISTINCT t.day),"
+                                              " COUNT(DISTINCT t.group_wxid) FROM (SELECT wxid, group_wxid, day, member_wxid,"
+                                              " talk_number FROM talks UNION ALL SELECT wxid, group_wxid, day, member_wxid,"
+                                              " talk_number FROM h_member_daily WHERE talk_number > 0) t"
+                                              " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
+                                              " WHERE t.wxid = ? AND t.day BETWEEN ? AND ?"
+                                              " GROUP BY t.member_wxid ORDER BY SUM(t.talk_number) DESC, t.member_wxid LIMIT ?"),
+                               {wxid, s, e, limit});
+    for (const Row& r : top)
+        members.append(QJsonObject{{QStringLiteral("member_wxid"), r.at(0).toString()},
+                                   {QStringLiteral("talk_number"), double(r.at(1).toLongLong())},
+                                   {QStringLiteral("active_day_number"), double(r.at(2).toLongLong())},
+                                   {QStringLiteral("group_number"), double(r.at(3).toLongLong())}});
+    return QJsonObject{{QStringLiteral("groups"), groupList}, {QStringLiteral("members"), members}};
+}
+
+QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDate& today, int weeks)
+{
+    const QDate first = weekStart(today).addDays(-7 * (weeks - 1));
+    QSet<QString> monitored;
+    for (const Group& g : monitoredGroups(db, wxid))
+        monitored.insert(g.id);
+    auto events = [&](const QString& sql) {
+        QVector<MemberEvent> out;
+        for (const Row& r : db.select(sql, {wxid, dayText(first), wxid, dayText(first)})) {
+            if (monitored.contains(r.at(0).toString()))
+                out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
+        }
+        return out;
+    };
+    const QVector<MemberEvent> joins = events(QStringLiteral(
+        "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
+        " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
+    const QVector<MemberEvent> leaves =
+        events(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
+                              " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves WHERE wxid = ? AND day >= ?"));
+    QVector<TalkDay> talks;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?"
+                                                 " UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
+                                                 " WHERE wxid = ? AND day >= ? AND talk_number > 0"),
+                                  {wxid, dayText(first), wxid, dayText(first)})) {
+        if (monitored.contains(r.at(0).toString()))
+            talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
+    }
+    return cohorts(joins, leaves, talks, today, weeks);
+}
+
+QJsonObject ReportFigures::cohorts(const QVector<MemberEvent>& joins, const QVector<MemberEvent>& leaves,
+                                   const QVector<TalkDay>& talks, const QDate& today, int weeks)
+{
+    const QDate first = weekStart(today).addDays(-7 * (weeks - 1));
+    const QString firstText = dayText(first);
+    auto key = [](const QString& g, const QString& m) { return g + QLatin1Char('\n') + m; };
+
+    // Per pair: the first join in the window and every join (true) and leave (false) by time.
+    QHash<QString, QString> firstJoin;
+    QHash<QString, QVector<QPair<QString, bool>>> history;
+    for (const MemberEvent& j : joins) {
+        if (j.time.left(10) < firstText)
+            continue;
+        const QString k = key(j.group, j.member);
+        auto it = firstJoin.find(k);
+        if (it == firstJoin.end())
+            firstJoin.insert(k, j.time);
+        else if (j.time < *it)
+            *it = j.time;
+        history[k].append({j.time, true});
+    }
+    for (const MemberEvent& l : leaves) {
+        const QString k = key(l.group, l.member);
+        if (firstJoin.contains(k))
+            history[k].append({l.time, false});
+    }
+    QHash<QString, QSet<qint64>> talkWeeks; // weeks (offset from `first`) with messages on or after the join day
+    for (const TalkDay& t : talks) {
+        const QString k = key(t.group, t.member);
+        const auto j = firstJoin.constFind(k);
+        if (j == firstJoin.constEnd() || !t.day.isValid() || dayText(t.day) < j->left(10) || t.day > today)
+            continue;
+        talkWeeks[k].insert(first.daysTo(t.day) / 7);
+    }
+
+    struct Cohort
+    {
+        int size = 0;
+        QVector<int> retained, spoke;
+    };
+    QVector<Cohort> cohorts(weeks);
+    for (int c = 0; c < weeks; ++c) {
+        cohorts[c].retained.fill(0, weeks - c);
+        cohorts[c].spoke.fill(0, weeks - c);
+    }
+    for (auto it = firstJoin.cbegin(); it != firstJoin.cend(); ++it) {
+        const QDate joinDay = Clock::parseDate(it->left(10));
+        const int c = int(first.daysTo(joinDay) / 7);
+        if (c < 0 || c >= weeks)
+            continue;
+        Cohort& cohort = cohorts[c];
+        ++cohort.size;
+        QVector<QPair<QString, bool>> events = history.value(it.key());
+        // A join and a leave at the same second: the leave is taken as later.
+        std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second && !b.second;
+        });
+        const QSet<qint64> spokeWeeks = talkWeeks.value(it.key());
+        for (int k = 0; c + k < weeks; ++k) {
+            const QString weekEnd = dayText(first.addDays(7 * (c + k) + 6)) + QStringLiteral(" 23:59:59");
+            bool inGroup = false;
+            for (const auto& ev : events) {
+                if (ev.first < *it || ev.first > weekEnd)
+                    continue;
+                inGroup = ev.second;
+            }
+            if (inGroup)
+                ++cohort.retained[k];
+            if (spokeWeeks.contains(c + k))
+                ++cohort.spoke[k];
+        }
+    }
+
+    QJsonArray list;
+    for (int c = 0; c < weeks; ++c) {
+        const Cohort& x = cohorts.at(c);
+        QJsonArray retained, spoke, retainedShare, spokeShare;
+        for (int k = 0; k < x.retained.size(); ++k) {
+            retained.append(x.retained.at(k));
+            spoke.append(x.spoke.at(k));
+            retainedShare.append(share(x.retained.at(k), x.size));
+            spokeShare.append(share(x.spoke.at(k), x.size));
+        }
+        list.append(QJsonObject{{QStringLiteral("week_start"), dayText(first.addDays(7 * c))},
+                                {QStringLiteral("size"), x.size},
+                                {QStringLiteral("retained"), retained},
+                                {QStringLiteral("spoke"), spoke},
+                                {QStringLiteral("retained_share"), retainedShare},
+                                {QStringLiteral("spoke_share"), spokeShare}});
+    }
+    return QJsonObject{{QStringLiteral("weeks"), weeks}, {QStringLiteral("cohorts"), list}};
+}

@@ -1,0 +1,301 @@
+// The two report tabs in a real web engine against the real statistics server: the entry
+// leads to the report, the injected function answers, the charts draw, and a screenshot of
+// each report is written (to $ZSTAT_SCREENSHOT_DIR, else <build>/screenshots).
+
+#include "reports/chatstatisticpage.h"
+#include "reports/fanspage.h"
+#include "reports/reportsconstants.h"
+#include "statclient.h"
+#include "statserverfixture.h"
+#include "testworld.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QWebEnginePage>
+#include <QtTest>
+#include <webview.h>
+
+using namespace ReportsConstants;
+
+namespace {
+
+const QString kKey = QStringLiteral("report-key-for-tests-0123456789-abcdefghijklmnop");
+
+QVariant js(QWebEnginePage* page, const QString& code)
+{
+    QVariant out;
+    bool done = false;
+    page->runJavaScript(code, [&](const QVariant& v) {
+        out = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not answer: %s", qPrintable(code));
+    return out;
+}
+
+bool waitReady(CWebView* view, const QString& url)
+{
+    return QTest::qWaitFor([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
+                           60000);
+}
+
+QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("ZSTAT_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("ZSTAT_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A screenshot that is not one flat colour: something was drawn.
+bool drawn(const QImage& img)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 7)
+        for (int x = 0; x < img.width(); x += 7)
+            colours.insert(img.pixel(x, y));
+    return colours.size() > 20;
+}
+
+QJsonObject friendOf(const char* wxid, int sex, const char* country, const char* province, const char* city)
+{
+    return QJsonObject{{QStringLiteral("wxid"), QString::fromLatin1(wxid)}, {QStringLiteral("nickname"), QString::fromLatin1(wxid)},
+                       {QStringLiteral("sex"), sex}, {QStringLiteral("country"), QString::fromUtf8(country)},
+                       {QStringLiteral("province"), QString::fromUtf8(province)}, {QStringLiteral("city"), QString::fromUtf8(city)}};
+}
+
+} // namespace
+
+class TestReportPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void conversationReport_data();
+    void conversationReport();
+    void entryReloadsAreBounded();
+    void friendReport_data();
+    void friendReport();
+    void friendReportOutsideTheClient();
+
+private:
+    void seed();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<StatServerFixture> m_server;
+};
+
+void TestReportPages::initTestCase()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the web engine needs a display: run under xvfb-run -a");
+    m_server = std::make_unique<StatServerFixture>(QString(), QStringList{QStringLiteral("--report-key"), kKey});
+    QString error;
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+
+    QJsonObject world = testworld::World();
+    world.insert(QStringLiteral("friends"),
+                 QJsonArray{friendOf("wxid_f1", 1, "CN", "Beijing", "Chaoyang"), friendOf("wxid_f2", 2, "CN", "Guangdong", "Shenzhen"),
+                            friendOf("wxid_f3", 2, "CN", "Guangdong", "Guangzhou"), friendOf("wxid_f4", 0, "US", "Ohio", "Columbus"),
+                            friendOf("wxid_f5", 1, "CN", "Zhejiang", "Hangzhou"), friendOf("wxid_f6", 2, "", "", "")});
+    CHostSettings::SetDataDir(m_home.path());
+    QVERIFY2(CVnSimulator::LoadWorld(world, &error), qPrintable(error));
+
+    const QUrl base(m_server->baseUrl());
+    qApp->setProperty(kPropScheme, base.scheme());
+    qApp->setProperty(kPropHost, base.authority());
+    qApp->setProperty(kPropAppId, QStringLiteral("vantor"));
+    qApp->setProperty(kPropChannel, QStringLiteral("tests"));
+    qApp->setProperty(kPropClient, QStringLiteral("2.0"));
+    qApp->setProperty(kPropKey, kKey);
+    qApp->setProperty(kPropExportPath, m_home.path() + QStringLiteral("/export"));
+    seed();
+}
+
+void TestReportPages::cleanupTestCase()
+{
+    m_server.reset();
+}
+
+void TestReportPages::seed()
+{
+    StatClient c(m_server->baseUrl(), m_server->token(testworld::kOperator));
+    const QString w = testworld::kOperator;
+    QCOMPARE(c.post(QStringLiteral("/group-stat/setGroupStat"),
+                    QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{testworld::kRoomA, testworld::kRoomB}}}).errcode(), 0);
+    QCOMPARE(c.post(QStringLiteral("/group-stat/memberNumber"),
+                    QJsonObject{{"wxid", w}, {"data", QJsonArray{QJsonObject{{"group_wxid", testworld::kRoomA}, {"group_name", "宝妈群"}, {"member_number", 4}},
+                                                                QJsonObject{{"group_wxid", testworld::kRoomB}, {"group_name", "拼车, 南山"}, {"member_number", 2}}}}})
+                 .errcode(), 0);
+    const QDate today = QDate::currentDate();
+    QJsonArray records;
+    for (int d = 0; d < 10; ++d) {
+        const QString day = today.addDays(-d).toString(Qt::ISODate);
+        const QString t = day + QStringLiteral(" 10:00:00");
+        records.append(QJsonObject{{"date", day}, {"group_wxid", testworld::kRoomA}, {"member_wxid", "wxid_amy"},
+                                   {"talk_number", 3 + d % 4}, {"first_talk_time", t}, {"last_talk_time", t}});
+        records.append(QJsonObject{{"date", day}, {"group_wxid", testworld::kRoomB}, {"member_wxid", "wxid_bob"},
+                                   {"talk_number", 1 + d % 3}, {"first_talk_time", t}, {"last_talk_time", t}});
+    }
+    QCOMPARE(c.post(QStringLiteral("/group-stat/talk"), QJsonObject{{"wxid", w}, {"date", today.toString(Qt::ISODate)}, {"data", records}})
+                 .errcode(), 0);
+    for (const char* m : {"wxid_n1", "wxid_n2", "wxid_n3"})
+        QCOMPARE(c.post(QStringLiteral("/group-stat/invite"),
+                        QJsonObject{{"wxid", w}, {"group_wxid", testworld::kRoomA}, {"member_wxid", m}, {"invite_wxid", "wxid_amy"}, {"source", "group"}})
+                     .errcode(), 0);
+    QCOMPARE(c.post(QStringLiteral("/group-stat/out"),
+                    QJsonObject{{"wxid", w}, {"group_wxid", testworld::kRoomA}, {"member_wxid", "wxid_n3"}, {"member_name", "n3"}})
+                 .errcode(), 0);
+}
+
+void TestReportPages::conversationReport_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("the plugin's page size") << QSize(660, 379) << QStringLiteral("report-conversation.png");
+    // Everything below the fold, with the tables beside their charts.
+    QTest::newRow("wide and tall") << QSize(1100, 1900) << QStringLiteral("report-conversation-full.png");
+}
+
+void TestReportPages::conversationReport()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, shot);
+    CChatStatisticPage page;
+    page.resize(size);
+    page.show();
+    QVERIFY(page.WebView());
+    QCOMPARE(page.ReportUrl(), m_server->baseUrl() + QStringLiteral("/hand/report?wxid=") + testworld::kOperator);
+    QVERIFY2(waitReady(page.WebView(), page.ReportUrl()), qPrintable(page.WebView()->url().toString()));
+    QWebEnginePage* web = page.WebView()->page();
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.status.error') === null")).toBool(), true);
+    QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 6);
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 6);
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details table').length")).toInt(), 6);
+    // No chart wider than the page.
+    QCOMPARE(js(web, QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(), true);
+    // The kept figures: 10 days of messages in two groups, three joins and a leave today.
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), QStringLiteral("62"));
+    QCOMPARE(js(web, QStringLiteral("Chart.instances[Object.keys(Chart.instances)[0]].data.datasets.length")).toInt(), 3);
+    QCOMPARE(page.EntryReloads(), 0);
+    QCOMPARE(page.WebView()->DownloadPath(), m_home.path() + QStringLiteral("/export"));
+
+    const QImage image = page.grab().toImage();
+    QVERIFY(drawn(image));
+    QVERIFY(image.save(screenshotDir() + QLatin1Char('/') + shot));
+}
+
+void TestReportPages::entryReloadsAreBounded()
+{
+    CChatStatisticPage page;
+    page.resize(660, 379);
+    page.show();
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+
+    // Somewhere else than the report: the entry is loaded again, three times in a row at most.
+    const QUrl elsewhere(QStringLiteral("about:blank"));
+    for (int i = 1; i <= kMaxEntryReloads; ++i) {
+        page.OnUrlChanged(elsewhere);
+        QCOMPARE(page.EntryReloads(), i);
+        QVERIFY(!page.GaveUp());
+    }
+    page.OnUrlChanged(elsewhere);
+    QCOMPARE(page.EntryReloads(), kMaxEntryReloads);
+    QVERIFY(page.GaveUp());
+    auto* message = page.findChild<QLabel*>(QStringLiteral("labelReportMessage"));
+    QVERIFY(message && message->isVisible());
+    QVERIFY(!page.WebView()->isVisible());
+    QVERIFY(message->text().contains(QStringLiteral("F5")));
+    // Given up: further changes load nothing.
+    page.OnUrlChanged(elsewhere);
+    QCOMPARE(page.EntryReloads(), kMaxEntryReloads);
+
+    // F5 tries again from the start and reaches the report.
+    QTest::keyRelease(&page, Qt::Key_F5);
+    QVERIFY(!page.GaveUp());
+    QVERIFY(!message->isVisible());
+    QVERIFY(page.WebView()->isVisible());
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QCOMPARE(page.EntryReloads(), 0);
+
+    // Reaching the report after giving up shows it again.
+    for (int i = 0; i <= kMaxEntryReloads; ++i)
+        page.OnUrlChanged(elsewhere);
+    QVERIFY(page.GaveUp());
+    page.OnUrlChanged(QUrl(page.ReportUrl()));
+    QVERIFY(!page.GaveUp());
+    QCOMPARE(page.EntryReloads(), 0);
+    QVERIFY(!message->isVisible());
+    QVERIFY(page.WebView()->isVisible());
+}
+
+void TestReportPages::friendReport_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("the plugin's page size") << QSize(660, 379) << QStringLiteral("report-friends.png");
+    QTest::newRow("wide and tall") << QSize(1100, 1100) << QStringLiteral("report-friends-full.png");
+}
+
+void TestReportPages::friendReport()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, shot);
+    CFansPage page;
+    page.resize(size);
+    page.show();
+    QVERIFY(page.WebView());
+    const QString url = m_server->baseUrl() + QStringLiteral("/hand/report/friend?wxid=") + testworld::kOperator;
+    QVERIFY2(waitReady(page.WebView(), url), qPrintable(page.WebView()->url().toString()));
+    QWebEnginePage* web = page.WebView()->page();
+    const QJsonObject given =
+        QJsonDocument::fromJson(js(web, QStringLiteral("JSON.stringify(_g_getFriendsMap())")).toString().toUtf8()).object();
+    QCOMPARE(given, CFansPage::FriendsMap());
+    QCOMPARE(given.value(QStringLiteral("total")).toInt(), 6);
+    QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 3);
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('total').textContent")).toString(), QStringLiteral("好友总数 6"));
+
+    const QImage image = page.grab().toImage();
+    QVERIFY(drawn(image));
+    QVERIFY(image.save(screenshotDir() + QLatin1Char('/') + shot));
+
+    // F5 reloads; the injected function is there again.
+    js(web, QStringLiteral("window.reportReady = false"));
+    QTest::keyRelease(&page, Qt::Key_F5);
+    QVERIFY(waitReady(page.WebView(), url));
+    QCOMPARE(js(web, QStringLiteral("typeof _g_getFriendsMap")).toString(), QStringLiteral("function"));
+}
+
+void TestReportPages::friendReportOutsideTheClient()
+{
+    CWebView view;
+    view.resize(660, 379);
+    view.show();
+    const QString url = m_server->baseUrl() + QStringLiteral("/hand/report/friend?wxid=") + testworld::kOperator;
+    view.load(QUrl(url));
+    QVERIFY(waitReady(&view, url));
+    QVERIFY(js(view.page(), QStringLiteral("document.getElementById('status').textContent")).toString().contains(QStringLiteral("客户端")));
+    QCOMPARE(js(view.page(), QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 0);
+}
+
+int main(int argc, char* argv[])
+{
+    // Pages are shown in this process: the web engine needs shared GL contexts and, as root in a
+    // container, no sandbox. Without a display the test skips.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestReportPages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reportpages.moc"
