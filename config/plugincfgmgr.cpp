@@ -456,6 +456,34 @@ int CPluginCfgMgr::EncourageDelay(const QString& roomWxid)
     return GetDefaultRoomSet()->encourage_delay_seconds;
 }
 
+CInviteRoomSet* CPluginCfgMgr::ReplySwitchSet(const QString& roomWxid)
+{
+    if (roomWxid.isEmpty())
+        return nullptr;
+    CInviteRoomSet* set = FindRoomSet(roomWxid);
+    if (!set || set->room_is_setted)
+        return set;
+    return GetDefaultRoomSet();
+}
+
+bool CPluginCfgMgr::CommandDataIsRankNo(const QString& roomWxid)
+{
+    const CInviteRoomSet* set = ReplySwitchSet(roomWxid);
+    return set && set->command_data_is_rank_no;
+}
+
+bool CPluginCfgMgr::CommandDataIsTotalCount(const QString& roomWxid)
+{
+    const CInviteRoomSet* set = ReplySwitchSet(roomWxid);
+    return set && set->command_data_is_total_count;
+}
+
+bool CPluginCfgMgr::CommandDataIsValidCount(const QString& roomWxid)
+{
+    const CInviteRoomSet* set = ReplySwitchSet(roomWxid);
+    return set && set->command_data_is_valid_count;
+}
+
 void CPluginCfgMgr::SetBlockUserList(const QStringList& list)
 {
     m_blockUsers = WithoutEmpty(list);

@@ -50,6 +50,11 @@ public:
     bool IsEncourageOpen(const QString& roomWxid);
     QString EncourageValue(const QString& roomWxid);
     int EncourageDelay(const QString& roomWxid);
+    // Reply switches: the group's own record when it is set individually, else the default
+    // record when the group has a record at all; a group without a record shows no lines.
+    bool CommandDataIsRankNo(const QString& roomWxid);
+    bool CommandDataIsTotalCount(const QString& roomWxid);
+    bool CommandDataIsValidCount(const QString& roomWxid);
 
     // Lists and flags
     QStringList BlockUserList() const { return m_blockUsers; }
@@ -86,6 +91,7 @@ private:
     explicit CPluginCfgMgr(QObject* parent = nullptr);
     ~CPluginCfgMgr() override;
     void ClearRoomSets();
+    CInviteRoomSet* ReplySwitchSet(const QString& roomWxid);
     void ActiveRoomsChanged();
 
     QList<CInviteRoomSet*> m_roomSets;

@@ -1,9 +1,12 @@
-// Draws the small PNG icons of the shared table widgets into resources/Res/Imgs.
-// Build and run once by hand when an icon changes:
+// Draws the small PNG icons of the shared widgets into resources/Res/Imgs and the placeholder
+// tags of the encouragement editor into resources/Res/var. Build and run once by hand when an
+// icon changes (the tags need the WenQuanYi Micro Hei font):
 //   g++ -std=c++17 -fPIC drawicons.cpp $(pkg-config --cflags --libs Qt5Gui) -o /tmp/drawicons
-//   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/Res/Imgs
+//   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/Res
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -107,15 +110,75 @@ QImage Calendar(bool checked)
             p.drawRect(QRectF(5.5 + col * 3.5, 10.5 + row * 3, 2, 2));
     return image;
 }
+// The white tick of a checked box whose colour comes from the style sheet.
+QImage Tick()
+{
+    QImage image = Blank(14, 14);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(3.5, 7.2);
+    tick.lineTo(6, 9.7);
+    tick.lineTo(10.5, 4.5);
+    p.drawPath(tick);
+    return image;
+}
+
+// A placeholder tag as the encouragement editor shows it in the text: a rounded chip with
+// the variable's name, tall enough to sit in a 13px line.
+QImage Tag(const QString& text)
+{
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+    QImage image = Blank(textWidth + 14, 20);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(QColor(0xf2, 0xa5, 0x3a), 1));
+    p.setBrush(QColor(0xfe, 0xf5, 0xe7));
+    p.drawRoundedRect(QRectF(0.5, 1.5, image.width() - 1, 17), 8.5, 8.5);
+    p.setFont(font);
+    p.setPen(QColor(0xc9, 0x6e, 0x0c));
+    p.drawText(QRect(0, 1, image.width(), 18), Qt::AlignCenter, text);
+    return image;
+}
+
+// A round "?" for help buttons; the hover form is darker.
+QImage Help(bool hover)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hover ? QColor(0x6b, 0x6f, 0x7c) : QColor(0xa8, 0xac, 0xb7));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath hook;
+    hook.moveTo(5.8, 6.2);
+    hook.cubicTo(5.8, 3.6, 10.2, 3.6, 10.2, 6.1);
+    hook.cubicTo(10.2, 7.6, 8, 7.8, 8, 9.6);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(8, 12), 1.05, 1.05);
+    return image;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const QDir res(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const QDir out(res.filePath(QStringLiteral("Imgs")));
+    const QDir var(res.filePath(QStringLiteral("var")));
     QDir().mkpath(out.path());
+    QDir().mkpath(var.path());
     bool ok = true;
     auto save = [&](const QImage& image, const char* name) { ok = image.save(out.filePath(QString::fromLatin1(name))) && ok; };
+    auto saveVar = [&](const QImage& image, const char* name) { ok = image.save(var.filePath(QString::fromLatin1(name))) && ok; };
     save(Arrow(true, kAccent), "btn_sort_up_enable.png");
     save(Arrow(true, kMuted), "btn_sort_up_disable.png");
     save(Arrow(false, kAccent), "btn_sort_down_enable.png");
@@ -126,5 +189,12 @@ int main(int argc, char** argv)
     save(Clear(), "btn_del_date.png");
     save(Calendar(true), "btn_date_checked.png");
     save(Calendar(false), "btn_date_unchecked.png");
+    save(Tick(), "btn_check_tick.png");
+    save(Help(false), "btn_help.png");
+    save(Help(true), "btn_help_hover.png");
+    saveVar(Tag(QStringLiteral("排行成绩")), "var_rank_value.png");
+    saveVar(Tag(QStringLiteral("邀请总数")), "var_invite_count.png");
+    saveVar(Tag(QStringLiteral("有效邀请数")), "var_valid_invite_count.png");
+    saveVar(Tag(QStringLiteral("昵称")), "var_at_inviter_nick.png");
     return ok ? 0 : 1;
 }
