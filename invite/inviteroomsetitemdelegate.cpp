@@ -85,7 +85,13 @@ void CInviteRoomSetItemDelegate::paint(QPainter* painter, const QStyleOptionView
     painter->setFont(bold);
     painter->setPen(QColor(0x6a, 0x70, 0x80));
     const QString name = index.data(M::RoomNameRole).toString();
-    painter->drawText(picture, Qt::AlignCenter, name.left(1));
+    // The first letter: names often start with an emoji, which is no letter.
+    for (const uint code : name.toUcs4()) {
+        if (QChar::isLetterOrNumber(code)) {
+            painter->drawText(picture, Qt::AlignCenter, QString::fromUcs4(&code, 1));
+            break;
+        }
+    }
 
     int x = picture.right() + 12;
     const int nameTop = rect.top() + 12;

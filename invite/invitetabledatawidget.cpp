@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,11 +54,14 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_btnRefresh = new QPushButton(QIcon(kRefreshIcon), QStringLiteral("刷新"), this);
     m_btnRefresh->setObjectName(QStringLiteral("pbtnRefresh"));
     m_btnRefresh->setCursor(Qt::PointingHandCursor);
+    m_btnRefresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(m_btnRefresh);
     top->addSpacing(12);
     m_labelEncourage = new QLabel(this);
     m_labelEncourage->setObjectName(QStringLiteral("labelEncourage"));
     m_labelEncourage->setTextFormat(Qt::PlainText);
+    // The line is elided to the room it gets; it must not push the refresh button narrower.
+    m_labelEncourage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(m_labelEncourage, 1);
     m_btnEncourageSet = new QPushButton(QStringLiteral("修改"), this);
     m_btnEncourageSet->setObjectName(QStringLiteral("pbtnRoomEncourageSet"));
@@ -349,6 +353,12 @@ void CInviteTableDataWidget::OnDateIconClicked()
     connect(&menu, &CInviteDateRangeMenu::sgnRangeChosen, this, &CInviteTableDataWidget::SetDateRange);
     menu.exec(m_dateButton->mapToGlobal(QPoint(0, m_dateButton->height())));
     m_dateButton->SetChecked(m_start.isValid());
+}
+
+void CInviteTableDataWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateEncourageLine();
 }
 
 void CInviteTableDataWidget::OnDateCleared()

@@ -59,6 +59,9 @@ public slots:
     void OnDateIconClicked();
     void OnDateCleared();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void EndRefresh(bool ok);
 

@@ -27,6 +27,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,14 @@ QString ScreenshotDir()
     const QString dir = qEnvironmentVariable("ZSTAT_BUILD_DIR", QStringLiteral(".")) + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     return dir;
+}
+
+// Tips of earlier steps would sit in the pictures.
+void CloseTips()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->inherits("CTipLabel"))
+            widget->hide();
 }
 
 QJsonObject ReadJson(const QString& path)
@@ -283,8 +292,6 @@ void TestInvitePages::noGroupShowsWhatToDo()
     const auto* button = m_page->NoRoomPage()->findChild<QPushButton*>(QStringLiteral("pbtnSelectRoom"));
     QVERIFY(button && button->isVisible());
     QCOMPARE(button->text(), QStringLiteral("设置监控群"));
-    if (qEnvironmentVariableIsSet("ZSTAT_BUILD_DIR"))
-        QVERIFY(m_main->grab().save(ScreenshotDir() + QStringLiteral("/invite_no_room.png")));
 
     // Refreshing without groups asks nothing.
     m_page->DataPage()->TableWidget()->OnRefreshClicked();
@@ -511,18 +518,30 @@ void TestInvitePages::screenshots()
     m_main->setStyleSheet(CZIRiviRevorurur::StyleSheet());
     const QString dir = ScreenshotDir();
     CInviteRoomDataWidget* data = m_page->DataPage();
+
+    // Without groups.
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    for (const QString& room : cfg->InviteRoomList())
+        cfg->RemoveInviteRoom(room);
+    m_page->OnInviteRoomChanged(0);
+    CloseTips();
+    QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_no_room_%2.png").arg(dir, style)));
+    cfg->ParseCfg(m_settings);
+    m_page->OnInviteRoomChanged(cfg->InviteRoomCount());
     CInviteTableDataWidget* table = data->TableWidget();
 
     // The rank of all groups, then of the fruit group.
     ShowRoom(QString());
     QVERIFY(CInviteLogicMgr::Instance()->ResultModel()->rowCount() > 10);
     QCOMPARE(m_page->Stack()->currentWidget(), static_cast<QWidget*>(data));
+    CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_all_%2.png").arg(dir, style)));
     ShowRoom(kFruit);
     table->OnRefreshClicked();
     QVERIFY(Settled());
     QVERIFY(!table->IsRefreshing());
     QVERIFY(TipsNear(table).contains(QStringLiteral("刷新成功")));
+    CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_room_%2.png").arg(dir, style)));
 
     // Who the first inviter brought in.
@@ -536,6 +555,7 @@ void TestInvitePages::screenshots()
     QVERIFY(tip->Model()->index(0, 0).data().toString().contains(QStringLiteral(" 邀请 ")));
     QVERIFY(tip->Model()->index(0, 0).data().toString().endsWith(QStringLiteral("进入该群")));
     tip->setStyleSheet(CZIRiviRevorurur::StyleSheet());
+    CloseTips();
     QVERIFY(tip->grab().save(QStringLiteral("%1/invite_invitees_%2.png").arg(dir, style)));
     tip->hide();
 
@@ -545,6 +565,7 @@ void TestInvitePages::screenshots()
     QCOMPARE(m_page->SetPage()->SearchText(), ZUdUvivo::Instance()->NickName(kFruit, QString()));
     m_page->SetPage()->SetSearchText(QString());
     QCOMPARE(m_page->SetPage()->Proxy()->rowCount(), 2);
+    CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_settings_%2.png").arg(dir, style)));
     m_page->OnBackToHomeClicked();
     QCOMPARE(m_page->Stack()->currentWidget(), static_cast<QWidget*>(data));
