@@ -127,9 +127,13 @@ int main(int argc, char** argv)
     const QCommandLineOption headlessOpt(QStringLiteral("headless"), QStringLiteral("Run without a display."));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Write a PNG of the window."), QStringLiteral("FILE"));
     const QCommandLineOption tabOpt(QStringLiteral("tab"), QStringLiteral("Tab to show."), QStringLiteral("INDEX"));
+    const QCommandLineOption shotDelayOpt(QStringLiteral("screenshot-delay"),
+                                          QStringLiteral("Seconds before the screenshot (default 1.5); with --tab the tab "
+                                                         "is opened again one second before it, so it shows fresh figures."),
+                                          QStringLiteral("SECONDS"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
     const QCommandLineOption styleOpt(QStringLiteral("style"), QStringLiteral("Plugin style sheet name."), QStringLiteral("NAME"), QStringLiteral("style"));
-    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, tabOpt, quitOpt, styleOpt});
+    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, shotDelayOpt, tabOpt, quitOpt, styleOpt});
     parser.process(app);
 
     if (parser.isSet(homeOpt))
@@ -203,7 +207,12 @@ int main(int argc, char** argv)
 
         if (parser.isSet(shotOpt)) {
             const QString shot = parser.value(shotOpt);
-            QTimer::singleShot(1500, &window, [&window, shot]() {
+            const int delayMs = parser.isSet(shotDelayOpt) ? int(parser.value(shotDelayOpt).toDouble() * 1000) : 1500;
+            if (parser.isSet(tabOpt) && parser.isSet(shotDelayOpt)) {
+                const int tab = parser.value(tabOpt).toInt();
+                QTimer::singleShot(qMax(0, delayMs - 1000), &window, [&window, tab]() { window.SelectTab(tab); });
+            }
+            QTimer::singleShot(delayMs, &window, [&window, shot]() {
                 const bool ok = window.grab().save(shot);
                 Print(ok ? QStringLiteral("vantor: screenshot %1").arg(shot)
                          : QStringLiteral("vantor: cannot write %1").arg(shot));

@@ -13,7 +13,7 @@ CInviteeListTip::CInviteeListTip(QWidget* parent) : QFrame(parent, Qt::Popup | Q
 {
     setObjectName(QStringLiteral("CInviteeListTip"));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedSize(420, 300);
+    setFixedWidth(480);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -42,6 +42,9 @@ void CInviteeListTip::SetItems(const QString& inviterName, const QList<CInviteeI
     m_title->setText(QStringLiteral("%1 邀请的成员 (%2)").arg(inviterName).arg(items.size()));
     m_list->setVisible(!items.isEmpty());
     m_empty->setVisible(items.isEmpty());
+    // As tall as the lines need, up to ten of them.
+    const int lines = qBound(3, int(items.size()), 10);
+    setFixedHeight(m_title->sizeHint().height() + lines * 34 + 4);
 }
 
 QString CInviteeListTip::Title() const

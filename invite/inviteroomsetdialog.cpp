@@ -27,6 +27,7 @@ CInviteRoomSetDialog::CInviteRoomSetDialog(const QString& roomWxid, QWidget* par
     setObjectName(QStringLiteral("CInviteRoomSetDialog"));
     const QString name = ZUdUvivo::Instance()->NickName(roomWxid, QString());
     SetTitle(name.isEmpty() ? QStringLiteral("单群设置") : QStringLiteral("单群设置【%1】").arg(name));
+    resize(540, 560);
     auto* layout = new QVBoxLayout(BodyWidget());
     layout->setContentsMargins(20, 12, 20, 16);
     layout->setSpacing(12);

@@ -56,6 +56,9 @@ CRoomInvitePage::CRoomInvitePage(QWidget* parent) : QWidget(parent)
     connect(m_data, &CInviteRoomDataWidget::sgnRoomDetailClicked, this, &CRoomInvitePage::OnRoomDetailClicked);
     connect(m_set, &CInviteRoomSetWidget::sgnBackToHomeClicked, this, &CRoomInvitePage::OnBackToHomeClicked);
     connect(CPluginCfgMgr::Instance(), &CPluginCfgMgr::sgnInviteRoomChanged, this, &CRoomInvitePage::OnInviteRoomChanged);
+    // The settings arrive from the server after the start: the groups are known from then on.
+    connect(CInviteLogicMgr::Instance(), &CInviteLogicMgr::sgnInviteRoomInited, this,
+            [this]() { OnInviteRoomChanged(0); });
 }
 
 void CRoomInvitePage::StartWork()
@@ -77,10 +80,15 @@ void CRoomInvitePage::ShowRoomSetting(const QString& roomWxid)
 
 void CRoomInvitePage::ShowRoomListOrEmpty(bool hasRooms)
 {
-    if (!hasRooms)
+    if (!hasRooms) {
         m_stack->setCurrentWidget(m_noRoom);
-    else if (m_stack->currentWidget() != m_set)
-        m_stack->setCurrentWidget(m_data);
+        return;
+    }
+    if (m_stack->currentWidget() == m_set)
+        return;
+    m_stack->setCurrentWidget(m_data);
+    // Opening the tab shows the figures as they are now.
+    m_data->TableWidget()->Query();
 }
 
 bool CRoomInvitePage::IsShowingEmptyState() const
@@ -90,10 +98,9 @@ bool CRoomInvitePage::IsShowingEmptyState() const
 
 void CRoomInvitePage::OnInviteRoomChanged(int iInviteRoomCount)
 {
-    const bool hadRooms = m_stack->currentWidget() != m_noRoom;
-    ShowRoomListOrEmpty(iInviteRoomCount > 0);
-    if (iInviteRoomCount > 0 && !hadRooms)
-        m_data->TableWidget()->Query();
+    // The signal counts the setting records, the default one included: ask for the groups.
+    Q_UNUSED(iInviteRoomCount)
+    ShowRoomListOrEmpty(CPluginCfgMgr::Instance()->InviteRoomCount() > 0);
 }
 
 void CRoomInvitePage::OnEncourageSetClicked()

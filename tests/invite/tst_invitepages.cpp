@@ -294,6 +294,7 @@ void TestInvitePages::noGroupShowsWhatToDo()
     QCOMPARE(button->text(), QStringLiteral("设置监控群"));
 
     // Refreshing without groups asks nothing.
+    QVERIFY(Settled());
     m_page->DataPage()->TableWidget()->OnRefreshClicked();
     QCOMPARE(CStatisticHttpMgr::Instance()->PendingCount(), 0);
 
