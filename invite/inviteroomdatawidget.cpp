@@ -46,7 +46,7 @@ CInviteRoomDataWidget::CInviteRoomDataWidget(QWidget* parent) : QWidget(parent)
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     m_roomWidget = new CInviteRoomWidget(this);
-    m_roomWidget->setFixedWidth(230);
+    m_roomWidget->setFixedWidth(210);
     body->addWidget(m_roomWidget);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stackedWidgetData"));

@@ -78,11 +78,13 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_dateButton->SetChecked(false);
     m_dateButton->SetText(QString());
     m_dateButton->setToolTip(QStringLiteral("按日期统计邀请排行（不选为全部时间）"));
+    m_dateButton->setMinimumWidth(170);
     tools->addWidget(m_dateButton);
     m_editSearch = new QLineEdit(this);
     m_editSearch->setObjectName(QStringLiteral("lineEditSearch"));
     m_editSearch->setPlaceholderText(QStringLiteral("查询群成员"));
     m_editSearch->setClearButtonEnabled(true);
+    m_editSearch->setMinimumWidth(140);
     m_editSearch->setMaximumWidth(260);
     tools->addWidget(m_editSearch);
     m_btnQuery = new QPushButton(QStringLiteral("查询"), this);
@@ -125,7 +127,8 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_header->setStretchLastSection(true);
     m_header->setSectionResizeMode(QHeaderView::Stretch);
     m_header->setSectionResizeMode(kColRank, QHeaderView::Fixed);
-    m_header->resizeSection(kColRank, 90);
+    m_header->resizeSection(kColRank, 76);
+    m_header->setMinimumSectionSize(72);
     layout->addWidget(m_table, 1);
 
     m_tip = new CInviteeListTip(this);
