@@ -5,8 +5,9 @@
 #include <QWidget>
 
 namespace {
+// Square corners: a window of its own has no transparent corners without a compositor.
 const char* const kSheet = R"(
-CFloatFrame { background: #ffffff; border: 1px solid #d8dbe2; border-radius: 6px; }
+CFloatFrame { background: #ffffff; border: 1px solid #d8dbe2; }
 )";
 } // namespace
 
