@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int kRowHeight = 64;
-constexpr int kButtonWidth = 72;
+constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 const QColor kText(0x22, 0x23, 0x33);
 const QColor kMuted(0x8a, 0x8d, 0x99);
