@@ -28,6 +28,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +144,8 @@ private slots:
     void exportVisibleRows();
     void emptyRoomSetting_data();
     void emptyRoomSetting();
+    void defaultSwitch_data();
+    void defaultSwitch();
     void screenshots_data();
     void screenshots();
     void clearing_data();
@@ -499,6 +503,59 @@ void TestInvitePages::emptyRoomSetting()
     QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
     // Back to the demo's setting for the pages that follow.
     CPluginCfgMgr::Instance()->ParseCfg(m_settings);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+}
+
+void TestInvitePages::defaultSwitch_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("dialogOpens");
+
+    QTest::newRow("command without keyword") << true << "" << true;
+    QTest::newRow("command with keyword") << true << "邀请查询" << false;
+    QTest::newRow("encouragement without text") << false << "  " << true;
+    QTest::newRow("encouragement with text") << false << "谢谢[昵称]" << false;
+}
+
+// Switching a default feature on without its text opens its dialog; closed without saving,
+// the switch goes off again.
+void TestInvitePages::defaultSwitch()
+{
+    QFETCH(bool, command);
+    QFETCH(QString, value);
+    QFETCH(bool, dialogOpens);
+
+    CInviteRoomSet* def = CPluginCfgMgr::Instance()->GetDefaultRoomSet();
+    const CInviteRoomSet saved = *def;
+    def->command_is_open = false;
+    def->encourage_is_open = false;
+    (command ? def->command_value : def->encourage_value) = value;
+    CInviteRoomSetWidget* page = m_page->SetPage();
+    page->UpdateDefaultSwitches();
+    QCheckBox* box = command ? page->CommandSwitch() : page->EncourageSwitch();
+    QVERIFY(!box->isChecked());
+
+    QString opened;
+    // The dialog runs modally: close it, unsaved, as soon as it shows.
+    QTimer::singleShot(0, this, [&opened]() {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    box->setChecked(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(!opened.isEmpty(), dialogOpens);
+    if (dialogOpens)
+        QCOMPARE(opened, command ? QStringLiteral("CFormCommand") : QStringLiteral("CFormEncourage"));
+    QCOMPARE(box->isChecked(), !dialogOpens);
+    QCOMPARE(command ? def->command_is_open : def->encourage_is_open, !dialogOpens);
+    QVERIFY(Settled());
+    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
+
+    *def = saved;
+    page->UpdateDefaultSwitches();
     CLogicMgr::Instance()->SetPluginCfg(false, {});
 }
 
