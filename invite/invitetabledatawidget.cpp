@@ -5,6 +5,7 @@
 #include "inviteconstants.h"
 #include "invitedaterangemenu.h"
 #include "inviteelisttip.h"
+#include "inviteotherframe.h"
 #include "invitelogicmgr.h"
 #include "inviterecorddelegate.h"
 #include "inviteroomset.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <filedialog.h>
 #include <messagebox.h>
@@ -91,20 +91,8 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_btnQuery->setObjectName(QStringLiteral("pbtnQuery"));
     tools->addWidget(m_btnQuery);
     tools->addStretch(1);
-    m_btnClear = new QToolButton(this);
-    m_btnClear->setObjectName(QStringLiteral("tbtnClear"));
-    m_btnClear->setText(QStringLiteral("清空数据"));
-    m_btnClear->setIcon(QIcon(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_clear_data.png")));
-    m_btnClear->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_btnClear->setCursor(Qt::PointingHandCursor);
-    tools->addWidget(m_btnClear);
-    m_btnExport = new QToolButton(this);
-    m_btnExport->setObjectName(QStringLiteral("tbtnExport"));
-    m_btnExport->setText(QStringLiteral("导出数据"));
-    m_btnExport->setIcon(QIcon(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_export_data.png")));
-    m_btnExport->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_btnExport->setCursor(Qt::PointingHandCursor);
-    tools->addWidget(m_btnExport);
+    m_other = new CInviteOtherFrame(this);
+    tools->addWidget(m_other);
     layout->addLayout(tools);
 
     // The rank table.
@@ -143,8 +131,8 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
         if (text.isEmpty())
             OnSearchTextEdited(text);
     });
-    connect(m_btnClear, &QToolButton::clicked, this, &CInviteTableDataWidget::OnClearDataClicked);
-    connect(m_btnExport, &QToolButton::clicked, this, &CInviteTableDataWidget::OnExportDataClicked);
+    connect(m_other, &CInviteOtherFrame::sgnClearClicked, this, &CInviteTableDataWidget::OnClearDataClicked);
+    connect(m_other, &CInviteOtherFrame::sgnExportClicked, this, &CInviteTableDataWidget::OnExportDataClicked);
     connect(m_header, &QHeaderView::sectionClicked, this, &CInviteTableDataWidget::OnTableSectionClicked);
     connect(m_delegate, &InviteRecordDelegate::sgnClickItem, this, &CInviteTableDataWidget::OnClickRecord);
     connect(m_dateButton, &CTabDateButton::sgnIconClicked, this, &CInviteTableDataWidget::OnDateIconClicked);

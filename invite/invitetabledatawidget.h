@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CInviteeListTip;
+class CInviteOtherFrame;
 class CStatisticHeaderView;
 class CTabDateButton;
 class InviteRecordDelegate;
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QToolButton;
 
 // The rank table of the current invitation group (or of all of them): refresh, the group's
 // encouragement line, the range of days counted, search, clearing, export and the invitee
@@ -71,8 +71,7 @@ private:
     CTabDateButton* m_dateButton = nullptr;
     QLineEdit* m_editSearch = nullptr;
     QPushButton* m_btnQuery = nullptr;
-    QToolButton* m_btnClear = nullptr;
-    QToolButton* m_btnExport = nullptr;
+    CInviteOtherFrame* m_other = nullptr;
     QTableView* m_table = nullptr;
     CStatisticHeaderView* m_header = nullptr;
     InviteRecordDelegate* m_delegate = nullptr;
