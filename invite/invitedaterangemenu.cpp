@@ -48,7 +48,9 @@ QString CInviteDateRangeMenu::Text(const QDate& start, const QDate& end)
     const QString format = QStringLiteral("yyyy.MM.dd");
     if (start == end)
         return start.toString(format);
-    return QStringLiteral("%1-%2").arg(start.toString(format), end.toString(format));
+    // Within one year the second day leaves the year out, so the range fits the field.
+    const QString endFormat = start.year() == end.year() ? QStringLiteral("MM.dd") : format;
+    return QStringLiteral("%1-%2").arg(start.toString(format), end.toString(endFormat));
 }
 
 bool CInviteDateRangeMenu::PickDays(QWidget* parent, QDate* start, QDate* end)

@@ -78,7 +78,7 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_dateButton->SetChecked(false);
     m_dateButton->SetText(QString());
     m_dateButton->setToolTip(QStringLiteral("按日期统计邀请排行（不选为全部时间）"));
-    m_dateButton->setMinimumWidth(170);
+    m_dateButton->setMinimumWidth(180);
     tools->addWidget(m_dateButton);
     m_editSearch = new QLineEdit(this);
     m_editSearch->setObjectName(QStringLiteral("lineEditSearch"));
@@ -156,6 +156,8 @@ void CInviteTableDataWidget::SetDateRange(const QDate& start, const QDate& end)
     m_start = ranged ? start : QDate();
     m_end = ranged ? end : QDate();
     m_dateButton->SetText(CInviteDateRangeMenu::Text(m_start, m_end));
+    if (auto* field = m_dateButton->findChild<QLineEdit*>(QStringLiteral("lineEditDate")))
+        field->setCursorPosition(0);
     m_dateButton->SetChecked(ranged);
     if (CPluginCfgMgr::Instance()->InviteRoomCount() > 0)
         Query();
@@ -335,6 +337,8 @@ void CInviteTableDataWidget::EndRefresh(bool ok)
         return;
     }
     m_btnRefresh->setText(QStringLiteral("刷新于%1").arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+    // The button grows with its text now, not at the next layout pass, so the tip centres right.
+    layout()->activate();
     ZUdUvivo::Instance()->ShowTipMsg(QStringLiteral("刷新成功"), 1, this);
 }
 

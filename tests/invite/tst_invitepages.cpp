@@ -6,6 +6,7 @@
 
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
+#include "invite/invitedaterangemenu.h"
 #include "invite/inviteelisttip.h"
 #include "invite/inviteelistmodel.h"
 #include "invite/invitelogicmgr.h"
@@ -136,6 +137,8 @@ private slots:
     void cleanupTestCase();
 
     void noGroupShowsWhatToDo();
+    void dayRanges_data();
+    void dayRanges();
     void rankOverDays_data();
     void rankOverDays();
     void searchWords_data();
@@ -305,6 +308,44 @@ void TestInvitePages::noGroupShowsWhatToDo()
     cfg->ParseCfg(saved);
     m_page->OnInviteRoomChanged(cfg->InviteRoomCount());
     QCOMPARE(m_page->Stack()->currentWidget()->objectName(), QStringLiteral("pageRoomData"));
+}
+
+void TestInvitePages::dayRanges_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("text");
+
+    using M = CInviteDateRangeMenu;
+    const QDate sunday(2026, 12, 13);
+    QTest::newRow("all time") << int(M::kAll) << sunday << QDate() << QDate() << "";
+    QTest::newRow("today") << int(M::kToday) << sunday << sunday << sunday << "2026.12.13";
+    QTest::newRow("this week from Monday") << int(M::kThisWeek) << sunday << QDate(2026, 12, 7) << sunday
+                                           << "2026.12.07-12.13";
+    QTest::newRow("this week on a Monday") << int(M::kThisWeek) << QDate(2026, 12, 7) << QDate(2026, 12, 7)
+                                           << QDate(2026, 12, 7) << "2026.12.07";
+    QTest::newRow("this month") << int(M::kThisMonth) << sunday << QDate(2026, 12, 1) << sunday << "2026.12.01-12.13";
+    QTest::newRow("last 7 days over a new year") << int(M::kLast7Days) << QDate(2027, 1, 3) << QDate(2026, 12, 28)
+                                                 << QDate(2027, 1, 3) << "2026.12.28-2027.01.03";
+    QTest::newRow("last 30 days") << int(M::kLast30Days) << sunday << QDate(2026, 11, 14) << sunday
+                                  << "2026.11.14-12.13";
+}
+
+// The menu's choices as days, and how the date button shows them.
+void TestInvitePages::dayRanges()
+{
+    QFETCH(int, kind);
+    QFETCH(QDate, today);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, text);
+
+    const QPair<QDate, QDate> range = CInviteDateRangeMenu::Range(kind, today);
+    QCOMPARE(range.first, start);
+    QCOMPARE(range.second, end);
+    QCOMPARE(CInviteDateRangeMenu::Text(range.first, range.second), text);
 }
 
 void TestInvitePages::rankOverDays_data()
@@ -601,6 +642,15 @@ void TestInvitePages::screenshots()
     QVERIFY(TipsNear(table).contains(QStringLiteral("刷新成功")));
     CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_room_%2.png").arg(dir, style)));
+
+    // The last seven days only.
+    const QDate today = QDate::currentDate();
+    table->SetDateRange(today.addDays(-6), today);
+    QVERIFY(Settled());
+    CloseTips();
+    QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_days_%2.png").arg(dir, style)));
+    table->SetDateRange(QDate(), QDate());
+    QVERIFY(Settled());
 
     // Who the first inviter brought in.
     const QAbstractItemModel* shown = table->TableView()->model();
