@@ -16,6 +16,7 @@
 #include "invite/inviteroomdatawidget.h"
 #include "invite/inviteroomset.h"
 #include "invite/inviteroomsetdialog.h"
+#include "invite/inviteroomsettablemodel.h"
 #include "invite/inviteroomsetwidget.h"
 #include "invite/invitetabledatawidget.h"
 #include "invite/invitewidgetcommand.h"
@@ -147,6 +148,11 @@ private slots:
     void exportVisibleRows();
     void emptyRoomSetting_data();
     void emptyRoomSetting();
+    void roomSettingSaved_data();
+    void roomSettingSaved();
+    void roomSettingDeleted_data();
+    void roomSettingDeleted();
+    void blockListSaved();
     void defaultSwitch_data();
     void defaultSwitch();
     void screenshots_data();
@@ -544,6 +550,103 @@ void TestInvitePages::emptyRoomSetting()
     QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
     // Back to the demo's setting for the pages that follow.
     CPluginCfgMgr::Instance()->ParseCfg(m_settings);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+}
+
+void TestInvitePages::roomSettingSaved_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("encourage");
+
+    QTest::newRow("command only") << "我的排名" << "";
+    QTest::newRow("encouragement only") << "" << "谢谢邀请";
+    QTest::newRow("both") << "查排名" << "欢迎新朋友";
+}
+
+// A group's own setting from the dialog: what the editors hold, marked as the group's own.
+void TestInvitePages::roomSettingSaved()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, encourage);
+
+    CInviteRoomSet* set = CPluginCfgMgr::Instance()->FindRoomSet(kFruit);
+    QVERIFY(set);
+    QVERIFY(!set->room_is_setted);
+    CInviteRoomSetDialog dlg(kFruit, m_main);
+    QLineEdit* edit = dlg.CommandEditor()->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    edit->setText(command);
+    dlg.EncourageEditor()->TextEdit()->setPlainText(encourage);
+    Boxes boxes;
+    boxes.Answer(QMessageBox::No);
+    dlg.OnSaveClicked();
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(set->room_is_setted);
+    QCOMPARE(set->command_value, command);
+    QCOMPARE(set->encourage_value, encourage);
+    QCOMPARE(CPluginCfgMgr::Instance()->IsCommandOpen(kFruit), !command.isEmpty());
+    QCOMPARE(CPluginCfgMgr::Instance()->IsEncourageOpen(kFruit), !encourage.isEmpty());
+    QVERIFY(Settled());
+    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
+    CPluginCfgMgr::Instance()->ParseCfg(m_settings);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+}
+
+void TestInvitePages::roomSettingDeleted_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No") << int(QMessageBox::No);
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+}
+
+// "删除" on a group with its own setting asks, then makes the group follow the default.
+void TestInvitePages::roomSettingDeleted()
+{
+    QFETCH(int, answer);
+
+    CInviteRoomSetWidget* page = m_page->SetPage();
+    page->OnInviteRoomInited();
+    page->SetSearchText(QStringLiteral("健身"));
+    QCOMPARE(page->Proxy()->rowCount(), 1);
+    CInviteRoomSet* set = CPluginCfgMgr::Instance()->FindRoomSet(kFitness);
+    QVERIFY(set && set->room_is_setted);
+    Boxes boxes;
+    boxes.Answer(QMessageBox::StandardButton(answer));
+    page->OnCfgDeletingClicked(page->Proxy()->index(0, 0));
+    QCOMPARE(boxes.titles, QStringList{QStringLiteral("删除提示")});
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("删除该群单独设置后将使用默认设置，是否删除该群设置？")});
+    QCOMPARE(set->room_is_setted, answer != QMessageBox::Yes);
+    QCOMPARE(page->Proxy()->index(0, 0).data(CInviteRoomSetTableModel::IsSettedRole).toBool(), answer != QMessageBox::Yes);
+    QVERIFY(Settled());
+    page->SetSearchText(QString());
+    CPluginCfgMgr::Instance()->ParseCfg(m_settings);
+    CLogicMgr::Instance()->SetPluginCfg(false, {});
+}
+
+// The block list dialog stores the right-hand list and the manager's block model follows.
+void TestInvitePages::blockListSaved()
+{
+    CRoomBlockUserCfgDlg dlg(m_main);
+    QCOMPARE(dlg.CountLabel()->text(), QStringLiteral("(0)"));
+    dlg.SearchUser(QStringLiteral("王"));
+    QVERIFY(dlg.SearchModel()->rowCount() >= 2);
+    const QString first = dlg.SearchModel()->item(0)->data(Qt::UserRole + 1).toString();
+    dlg.SearchModel()->item(0)->setCheckState(Qt::Checked);
+    dlg.SearchModel()->item(1)->setCheckState(Qt::Checked);
+    dlg.SearchModel()->item(1)->setCheckState(Qt::Unchecked);
+    QCOMPARE(dlg.BlockedUsers(), QStringList{first});
+    QCOMPARE(dlg.CountLabel()->text(), QStringLiteral("(1)"));
+    // Searching again marks who is blocked already.
+    dlg.SearchUser(QStringLiteral("王"));
+    QCOMPARE(dlg.SearchModel()->item(0)->checkState(), Qt::Checked);
+    dlg.OnSaveClicked();
+    QCOMPARE(CPluginCfgMgr::Instance()->BlockUserList(), QStringList{first});
+    QVERIFY(CInviteLogicMgr::Instance()->IsEncourageBlocked(first));
+    QVERIFY(Settled());
+    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
+    CPluginCfgMgr::Instance()->SetBlockUserList({});
+    CInviteLogicMgr::Instance()->Reload();
     CLogicMgr::Instance()->SetPluginCfg(false, {});
 }
 
