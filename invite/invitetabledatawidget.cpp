@@ -308,11 +308,15 @@ void CInviteTableDataWidget::OnEncourageSetClicked()
 void CInviteTableDataWidget::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                                       QList<InviteResult> listResults)
 {
-    Q_UNUSED(strRoomWxid)
     Q_UNUSED(strMemberWxid)
     Q_UNUSED(listResults)
     if (!bIsFromUI)
         return;
+    // A late answer for a group chosen before: the current group's rank replaces it.
+    if (strRoomWxid != CLogicMgr::Instance()->GetCurInviteRoom()) {
+        Query();
+        return;
+    }
     m_header->viewport()->update();
     emit sgnInviteResultCountChanged(CInviteLogicMgr::Instance()->ResultModel()->rowCount());
     if (m_refreshing)

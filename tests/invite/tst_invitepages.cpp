@@ -142,6 +142,7 @@ private slots:
     void dayRanges();
     void rankOverDays_data();
     void rankOverDays();
+    void lateAnswerForAnotherGroup();
     void searchWords_data();
     void searchWords();
     void exportVisibleRows_data();
@@ -392,6 +393,19 @@ void TestInvitePages::rankOverDays()
     }
     table->SetDateRange(QDate(), QDate());
     QVERIFY(Settled());
+}
+
+// An answer for a group chosen before arrives after the current group's: the table ends with
+// the current group's rank.
+void TestInvitePages::lateAnswerForAnotherGroup()
+{
+    ShowRoom(kFruit);
+    CLogicMgr::Instance()->GetKboInviteRank(kFitness, QString(), true);
+    QVERIFY(Settled());
+    const QList<InviteResult> rows = CInviteLogicMgr::Instance()->ResultModel()->Rows();
+    QVERIFY(!rows.isEmpty());
+    for (const InviteResult& row : rows)
+        QCOMPARE(row.group_wxid, kFruit);
 }
 
 void TestInvitePages::searchWords_data()
