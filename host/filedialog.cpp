@@ -14,7 +14,7 @@ QString CFileDialog::GetSaveFileName(QWidget* parent, const QString& caption, co
                                      const QString& filter)
 {
     if (Hook())
-        return Hook()(caption, proposedPath);
+        return Hook()(caption, proposedPath, filter);
     return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
 }
 

@@ -14,8 +14,10 @@ public:
     static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                                    const QString& filter);
 
-    // Gets the caption and the proposed path and returns the path chosen (empty: cancelled).
-    // An empty hook shows the dialog again.
-    using SaveHook = std::function<QString(const QString& caption, const QString& proposedPath)>;
+    // Answers every save dialog without showing it (host application scripts and tests): gets
+    // the caption, the proposed path and the filter and returns the path chosen (empty:
+    // cancelled). An empty hook shows the dialog again.
+    using SaveHook =
+        std::function<QString(const QString& caption, const QString& proposedPath, const QString& filter)>;
     static void SetSaveHook(SaveHook hook);
 };

@@ -146,7 +146,15 @@ QPixmap ZUdUvivo::GetUserHeadImg(const QString& wxid, int size) const
     QFont font = painter.font();
     font.setPixelSize(size / 2);
     painter.setFont(font);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name.left(1).toUpper());
+    // The first letter or digit: a leading emoji is two UTF-16 units and no letter.
+    QString initial;
+    for (const uint code : name.toUcs4()) {
+        if (QChar::isLetterOrNumber(code)) {
+            initial = QString::fromUcs4(&code, 1);
+            break;
+        }
+    }
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, initial.toUpper());
     return pixmap;
 }
 

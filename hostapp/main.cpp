@@ -152,9 +152,14 @@ int main(int argc, char** argv)
     const QCommandLineOption pageOpt(QStringLiteral("page"),
                                      QStringLiteral("Group-statistics page to show once the settings are in: summary, daily, members[=GROUP]."),
                                      QStringLiteral("NAME"));
+    const QCommandLineOption shotDelayOpt(QStringLiteral("screenshot-delay"),
+                                          QStringLiteral("Seconds before the screenshot (default 1.5); with --tab the tab "
+                                                         "is opened again one second before it, so it shows fresh figures."),
+                                          QStringLiteral("SECONDS"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
     const QCommandLineOption styleOpt(QStringLiteral("style"), QStringLiteral("Plugin style sheet name."), QStringLiteral("NAME"), QStringLiteral("style"));
-    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, tabOpt, pageOpt, quitOpt, styleOpt});
+    parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, shotDelayOpt, tabOpt, pageOpt, quitOpt,
+                       styleOpt});
     parser.process(app);
 
     if (parser.isSet(homeOpt))
@@ -238,7 +243,7 @@ int main(int argc, char** argv)
         }
         // With a scenario the page is refreshed once it has been played, so that the shot shows
         // what happened.
-        const bool shotAfterScenario = withPage && parser.isSet(scenarioOpt);
+        const bool shotAfterScenario = withPage && parser.isSet(scenarioOpt) && !parser.isSet(shotDelayOpt);
         auto takeShot = [&window, &parser, &shotOpt]() {
             if (!parser.isSet(shotOpt))
                 return;
@@ -247,8 +252,18 @@ int main(int argc, char** argv)
             Print(ok ? QStringLiteral("vantor: screenshot %1").arg(shot)
                      : QStringLiteral("vantor: cannot write %1").arg(shot));
         };
-        if (parser.isSet(shotOpt) && !shotAfterScenario)
-            QTimer::singleShot(withPage ? kSettleMs + 1500 : 1500, &window, takeShot);
+        if (parser.isSet(shotOpt) && !shotAfterScenario) {
+            int delayMs = withPage ? kSettleMs + 1500 : 1500;
+            if (parser.isSet(shotDelayOpt)) {
+                delayMs = int(parser.value(shotDelayOpt).toDouble() * 1000);
+                // The tab is opened again just before, so that it shows fresh figures.
+                if (parser.isSet(tabOpt)) {
+                    const int tab = parser.value(tabOpt).toInt();
+                    QTimer::singleShot(qMax(0, delayMs - 1000), &window, [&window, tab]() { window.SelectTab(tab); });
+                }
+            }
+            QTimer::singleShot(delayMs, &window, takeShot);
+        }
 
         auto finish = [&window, &tally, infoBefore]() {
             window.Stop();

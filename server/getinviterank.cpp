@@ -7,6 +7,12 @@ CGetInviteRank::CGetInviteRank(QString wxid, QString room, QString order)
 {
 }
 
+void CGetInviteRank::SetDateRange(const QDate& start, const QDate& end)
+{
+    dtStart = start;
+    dtEnd = end;
+}
+
 QString CGetInviteRank::ApiPath() const
 {
     return QStringLiteral("/group-stat/inviteRank");
@@ -20,6 +26,10 @@ QNetworkReply* CGetInviteRank::DoRequest(QNetworkAccessManager* manager)
         SetQueryItem(QStringLiteral("group_wxid"), strRoomWxid);
     if (!strOrder.isEmpty())
         SetQueryItem(QStringLiteral("order"), strOrder);
+    if (dtStart.isValid() && dtEnd.isValid()) {
+        SetQueryItem(QStringLiteral("start_date"), dtStart.toString(QStringLiteral("yyyy-MM-dd")));
+        SetQueryItem(QStringLiteral("end_date"), dtEnd.toString(QStringLiteral("yyyy-MM-dd")));
+    }
     return Get(manager, ServerConstants::kRequestRead);
 }
 

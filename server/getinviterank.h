@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonObject>
 #include <QString>
 #include <httptask.h>
@@ -15,6 +16,8 @@ public:
     using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
 
     CGetInviteRank(QString wxid, QString room, QString order);
+    // Counts only the invitations of these days (both included) when both are valid.
+    void SetDateRange(const QDate& start, const QDate& end);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
@@ -23,5 +26,7 @@ public:
     QString strWxid;
     QString strRoomWxid;
     QString strOrder;
+    QDate dtStart;
+    QDate dtEnd;
     Callback callback;
 };

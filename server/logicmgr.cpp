@@ -467,7 +467,15 @@ void CLogicMgr::GetKboActiveLeaveRangeDatas(const QString& room, const QDate& st
 
 void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI)
 {
-    if (PassToOwnThread([this, room, member, bIsFromUI]() { GetKboInviteRank(room, member, bIsFromUI); }))
+    GetKboInviteRank(room, member, bIsFromUI, QDate(), QDate());
+}
+
+void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI, const QDate& start,
+                                 const QDate& end)
+{
+    if (PassToOwnThread([this, room, member, bIsFromUI, start, end]() {
+            GetKboInviteRank(room, member, bIsFromUI, start, end);
+        }))
         return;
     CStatisticHttpMgr::Instance()->GetInviteRank(
         UserWxid(), room, QString(),
@@ -510,7 +518,8 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
             }
             InviteResult::SortByRank(results);
             emit sgnKboInviteResultQueryed(room, member, bIsFromUI, results);
-        }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }));
+        }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }),
+        start, end);
 }
 
 // Current groups ------------------------------------------------------------------------

@@ -79,6 +79,10 @@ public:
     void GetKboActiveLeaveAllDatas(const QString& room, const QPoint& pnt);
     void GetKboActiveLeaveRangeDatas(const QString& room, const QDate& start, const QDate& end, const QPoint& pnt);
     void GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI);
+    // The same over the invitations of the days from start to end (both included); invalid
+    // dates mean all time.
+    void GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI, const QDate& start,
+                          const QDate& end);
 
     // Current groups of the pages
     QString GetCurInviteRoom() const { return m_curInviteRoom; }

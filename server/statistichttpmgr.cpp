@@ -123,11 +123,13 @@ void CStatisticHttpMgr::SetActiveMsgInfo(const QString& wxid, const QDate& date,
 }
 
 void CStatisticHttpMgr::GetInviteRank(const QString& wxid, const QString& room, const QString& order,
-                                      CGetInviteRank::Callback callback)
+                                      CGetInviteRank::Callback callback, const QDate& start, const QDate& end)
 {
     if (wxid.isEmpty())
         return;
-    Issue(new CGetInviteRank(wxid, room, order), std::move(callback));
+    auto* task = new CGetInviteRank(wxid, room, order);
+    task->SetDateRange(start, end);
+    Issue(task, std::move(callback));
 }
 
 void CStatisticHttpMgr::AddInviteRoomList(const QString& wxid, const QStringList& rooms,

@@ -73,7 +73,7 @@ public:
 
     // Invitation statistics
     void GetInviteRank(const QString& wxid, const QString& room, const QString& order,
-                       CGetInviteRank::Callback callback);
+                       CGetInviteRank::Callback callback, const QDate& start = QDate(), const QDate& end = QDate());
     void AddInviteRoomList(const QString& wxid, const QStringList& rooms, CAddInviteRoomList::Callback callback);
     void DeleteInviteRoom(const QString& wxid, const QString& room, CDeleteInviteRoom::Callback callback);
     void ClearInviteRoomList(const QString& wxid, CClearInviteRoomList::Callback callback);

@@ -2,6 +2,7 @@
 
 #include "apicontext.h"
 #include "apierror.h"
+#include "clock.h"
 #include "storage.h"
 
 #include <QMap>
@@ -85,6 +86,24 @@ QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
                               ? QStringLiteral("group_wxid IN (SELECT group_wxid FROM inv_groups WHERE wxid = ?)")
                               : QStringLiteral("group_wxid = ?");
     const QString scopeBind = group.isEmpty() ? w : group;
+    // An optional range of days, both included, given by both bounds or neither. Without one
+    // the rank covers all time, as it always did.
+    const QDate from = ctx.queryDate(QStringLiteral("start_date"));
+    const QDate to = ctx.queryDate(QStringLiteral("end_date"));
+    if (from.isValid() != to.isValid())
+        throw ApiError::badParam(from.isValid() ? QStringLiteral("end_date") : QStringLiteral("start_date"),
+                                 QStringLiteral("missing"));
+    if (to < from)
+        throw ApiError::badParam(QStringLiteral("end_date"), QStringLiteral("before start_date"));
+    const bool ranged = from.isValid();
+    const QString fromText = Clock::dateText(from) + QStringLiteral(" 00:00:00");
+    const QString toText = Clock::dateText(to) + QStringLiteral(" 23:59:59");
+    const QString within = ranged ? QStringLiteral(" AND ctime >= ? AND ctime <= ?") : QString();
+    auto binds = [&](QVariantList list) {
+        if (ranged)
+            list << fromText << toText;
+        return list;
+    };
 
     struct Inviter
     {
@@ -101,23 +120,25 @@ QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
     };
     for (const QVariantList& r : ctx.db.select(
              QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid, ctime FROM joins WHERE wxid = ?"
-                            " AND source = 'invite' AND invite_wxid <> '' AND %1").arg(scope), {w, scopeBind})) {
+                            " AND source = 'invite' AND invite_wxid <> '' AND %1%2").arg(scope, within),
+             binds({w, scopeBind}))) {
         Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];
         ++i.live;
         invitee(i, r.at(2).toString(), r.at(3).toString());
     }
     for (const QVariantList& r : ctx.db.select(
              QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid, ctime FROM h_inv_details WHERE wxid = ?"
-                            " AND %1").arg(scope), {w, scopeBind})) {
+                            " AND %1%2").arg(scope, within), binds({w, scopeBind}))) {
         Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];
         ++i.histDetails;
         invitee(i, r.at(2).toString(), r.at(3).toString());
     }
-    for (const QVariantList& r : ctx.db.select(
+    // Pairs and sums carry no time: they only count towards the all-time rank.
+    for (const QVariantList& r : ranged ? Rows() : ctx.db.select(
              QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid FROM h_inv_pairs WHERE wxid = ? AND %1")
                  .arg(scope), {w, scopeBind}))
         invitee(rank[{r.at(0).toString(), r.at(1).toString()}], r.at(2).toString(), QString());
-    for (const QVariantList& r : ctx.db.select(
+    for (const QVariantList& r : ranged ? Rows() : ctx.db.select(
              QStringLiteral("SELECT group_wxid, invite_wxid, invite_number, invite_people_number FROM h_inv_sums"
                             " WHERE wxid = ? AND %1").arg(scope), {w, scopeBind})) {
         Inviter& i = rank[{r.at(0).toString(), r.at(1).toString()}];

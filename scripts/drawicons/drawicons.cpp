@@ -258,6 +258,109 @@ QImage Back()
 }
 } // namespace
 
+
+// A waste bin; red for deleting a group, grey for clearing data.
+QImage Bin(const QColor& color)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+    p.drawLine(QPointF(6, 4), QPointF(6.5, 2));
+    p.drawLine(QPointF(6.5, 2), QPointF(9.5, 2));
+    p.drawLine(QPointF(9.5, 2), QPointF(10, 4));
+    QPainterPath body;
+    body.moveTo(4, 4);
+    body.lineTo(4.8, 14);
+    body.lineTo(11.2, 14);
+    body.lineTo(12, 4);
+    p.drawPath(body);
+    p.drawLine(QPointF(6.8, 6.5), QPointF(7, 11.5));
+    p.drawLine(QPointF(9.2, 6.5), QPointF(9, 11.5));
+    return image;
+}
+
+// An arrow into a tray: export.
+QImage Export(const QColor& color)
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(8, 1.8), QPointF(8, 10));
+    p.drawLine(QPointF(4.8, 7), QPointF(8, 10.2));
+    p.drawLine(QPointF(11.2, 7), QPointF(8, 10.2));
+    p.drawLine(QPointF(2, 10.5), QPointF(2, 14));
+    p.drawLine(QPointF(2, 14), QPointF(14, 14));
+    p.drawLine(QPointF(14, 14), QPointF(14, 10.5));
+    return image;
+}
+
+// The mark of a group with its own invitation setting: a filled accent circle with a tick.
+QImage Setted()
+{
+    QImage image = Blank(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(4.5, 8.2);
+    tick.lineTo(7, 10.7);
+    tick.lineTo(11.5, 5.5);
+    p.drawPath(tick);
+    return image;
+}
+
+// Picture of the empty states: two chat bubbles (no group yet) or an empty bar chart (no data).
+QImage Empty(bool chart)
+{
+    QImage image = Blank(160, 120);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xee, 0xf0, 0xf4));
+    p.drawEllipse(QRectF(20, 96, 120, 16));
+    if (chart) {
+        p.setBrush(QColor(0xdd, 0xe1, 0xe8));
+        p.drawRoundedRect(QRectF(38, 28, 84, 70), 8, 8);
+        p.setBrush(Qt::white);
+        const qreal heights[] = {14, 26, 20, 36};
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(50 + i * 17, 88 - heights[i], 10, heights[i]), 2, 2);
+        p.setBrush(kMuted);
+        p.drawEllipse(QRectF(104, 18, 22, 22));
+        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(115, 23), QPointF(115, 31));
+        p.drawPoint(QPointF(115, 35.5));
+        return image;
+    }
+    p.setBrush(QColor(0xdd, 0xe1, 0xe8));
+    p.drawRoundedRect(QRectF(24, 22, 76, 50), 14, 14);
+    QPainterPath tail;
+    tail.moveTo(40, 68);
+    tail.lineTo(34, 84);
+    tail.lineTo(54, 70);
+    p.fillPath(tail, QColor(0xdd, 0xe1, 0xe8));
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QRectF(44 + i * 14, 43, 8, 8));
+    p.setBrush(kAccent.lighter(150));
+    p.drawRoundedRect(QRectF(74, 48, 64, 42), 12, 12);
+    QPainterPath tail2;
+    tail2.moveTo(122, 86);
+    tail2.lineTo(130, 100);
+    tail2.lineTo(110, 88);
+    p.fillPath(tail2, kAccent.lighter(150));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(106, 60), QPointF(106, 78));
+    p.drawLine(QPointF(97, 69), QPointF(115, 69));
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -282,6 +385,12 @@ int main(int argc, char** argv)
     save(Tick(), "btn_check_tick.png");
     save(Help(false), "btn_help.png");
     save(Help(true), "btn_help_hover.png");
+    save(Bin(QColor(0x4a, 0x4d, 0x5c)), "btn_clear_data.png");
+    save(Bin(QColor(0xe0, 0x4b, 0x4b)), "btn_del_room.png");
+    save(Export(QColor(0x4a, 0x4d, 0x5c)), "btn_export_data.png");
+    save(Setted(), "btn_room_is_setted.png");
+    save(Empty(false), "img_no_room.png");
+    save(Empty(true), "img_no_data.png");
     saveVar(Tag(QStringLiteral("排行成绩")), "var_rank_value.png");
     saveVar(Tag(QStringLiteral("邀请总数")), "var_invite_count.png");
     saveVar(Tag(QStringLiteral("有效邀请数")), "var_valid_invite_count.png");

@@ -278,7 +278,7 @@ private slots:
         const QString path = m_home.filePath(QStringLiteral("rooms.csv"));
         QString proposed;
         QString caption;
-        CFileDialog::SetSaveHook([&](const QString& askedCaption, const QString& proposedPath) {
+        CFileDialog::SetSaveHook([&](const QString& askedCaption, const QString& proposedPath, const QString&) {
             caption = askedCaption;
             proposed = proposedPath;
             return path;
@@ -321,7 +321,7 @@ private slots:
         Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50)});
         CActiveRoomStatisticWidget widget;
         bool asked = false;
-        CFileDialog::SetSaveHook([&](const QString&, const QString&) {
+        CFileDialog::SetSaveHook([&](const QString&, const QString&, const QString&) {
             asked = true;
             return QString();
         });

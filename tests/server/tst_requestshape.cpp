@@ -157,6 +157,13 @@ void TestRequestShape::shape_data()
         << Issue([=] { m->GetInviteRank(kMe, kA, QStringLiteral("invite_number-desc"), AnsweredWithReply); })
         << QByteArray("GET") << "/group-stat/inviteRank"
         << QStringList{wx, gA, QStringLiteral("order=invite_number-desc")} << QByteArray() << 1 << QString();
+    QTest::newRow("CGetInviteRank one group, days")
+        << Issue([=] {
+               m->GetInviteRank(kMe, kA, QString(), AnsweredWithReply, QDate(2026, 3, 2), QDate(2026, 3, 3));
+           })
+        << QByteArray("GET") << "/group-stat/inviteRank"
+        << QStringList{wx, gA, QStringLiteral("start_date=2026-03-02"), QStringLiteral("end_date=2026-03-03")}
+        << QByteArray() << 1 << QString();
     QTest::newRow("CAddInviteRoomList") << Issue([=] { m->AddInviteRoomList(kMe, {kB}, Answered); })
         << QByteArray("POST") << "/group-stat/setInviteStat" << QStringList()
         << Json(R"({"wxid":"wxid_op","group_wxids":["1002@chatroom"]})") << 2 << QString();

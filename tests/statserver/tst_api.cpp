@@ -253,6 +253,17 @@ void TestStatServerApi::historyTwice_data()
                          join("g1", "m8", "m1", "invite")}),
                   "/group-stat/inviteRank?wxid=$W&group_wxid=g1",
                   R"({"data":[{"member_wxid":"m1","invite_number":"5","invite_people_number":"3"}]})");
+    addRow("invitation rank over days: dated invitations of those days only",
+                  steps({up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m9"}])"),
+                         up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":9,"invite_people_number":9}])"),
+                         up.arg("invite", "invite_stat_list",
+                                R"([{"invite_wxid":"m1","member_wxid":"m2","ctime":"2026-06-01 23:59:59"},)"
+                                R"({"invite_wxid":"m1","member_wxid":"m3","ctime":"2026-06-02 00:00:00"},)"
+                                R"({"invite_wxid":"m1","member_wxid":"m4","ctime":"2026-06-03 23:59:59"},)"
+                                R"({"invite_wxid":"m5","member_wxid":"m6","ctime":"2026-06-04 00:00:00"}])"),
+                         join("g1", "m8", "m1", "invite")}),
+                  "/group-stat/inviteRank?wxid=$W&group_wxid=g1&start_date=2026-06-02&end_date=2026-06-03",
+                  R"({"data":[{"member_wxid":"m1","invite_number":"2","invite_people_number":"2"}]})");
 }
 
 void TestStatServerApi::historyTwice()
