@@ -22,7 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <bgtiplabel.h>
-#include <filterpopupfriendtime.h>
 #include <hovertableview.h>
 #include <messagebox.h>
 #include <searchlineedit.h>
@@ -130,16 +129,7 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
 
 void CActiveMemberStatisticWidget::ShowRange()
 {
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    if (mgr->IsAllDate()) {
-        m_tbtnSelectDate->SetText(QStringLiteral("全部时间"));
-        m_tbtnSelectDate->SetChecked(false);
-        m_tbtnSelectDate->HideClear();
-    } else {
-        m_tbtnSelectDate->SetText(CActivePageHelper::RangeText(mgr->DateBegin(), mgr->DateEnd()));
-        m_tbtnSelectDate->SetChecked(true);
-        m_tbtnSelectDate->ShowClear();
-    }
+    CActivePageHelper::ShowRange(m_tbtnSelectDate);
 }
 
 void CActiveMemberStatisticWidget::Query()
@@ -173,12 +163,8 @@ bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
 {
     QDate begin;
     QDate end;
-    if (!CActivePageHelper::DaysFromTimes(beginSecs, endSecs, &begin, &end))
+    if (!CActivePageHelper::AcceptRange(beginSecs, endSecs, this, &begin, &end))
         return false;
-    if (CActivePageHelper::IsRangeTooLong(begin, end)) {
-        CActivePageHelper::ShowTip(CActivePageHelper::RangeTooLongTip(), this);
-        return false;
-    }
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     mgr->SetAllDate(false);
     m_querying->ShowTip();
@@ -190,12 +176,8 @@ bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
 
 void CActiveMemberStatisticWidget::OnTabIconClicked()
 {
-    auto* popup = new CFilterPopupFriendTime(this);
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    popup->SetRange(mgr->DateBegin(), mgr->DateEnd());
-    connect(popup, &CFilterPopupFriendTime::sgnTimeConfirmed, this,
-            [this, popup]() { ApplyRange(popup->BeginTime(), popup->EndTime()); });
-    popup->PopupBelow(m_tbtnSelectDate);
+    CActivePageHelper::PickRange(this, m_tbtnSelectDate,
+                                 [this](qint64 begin, qint64 end) { ApplyRange(begin, end); });
 }
 
 void CActiveMemberStatisticWidget::OnTabNameClicked(QString strTabName)

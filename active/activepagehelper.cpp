@@ -1,6 +1,8 @@
 #include "activepagehelper.h"
 
 #include "activeconstants.h"
+#include "activelogicmgr.h"
+#include "widgets/tabdatebutton.h"
 #include "export/exportlogicmgr.h"
 #include "server/statistichttpmgr.h"
 
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QHeaderView>
 #include <QPushButton>
+#include <filterpopupfriendtime.h>
 #include <QTableView>
 #include <filedialog.h>
 #include <pluginid.h>
@@ -129,4 +132,39 @@ void CActivePageHelper::RequestExportPath()
                                        QJsonObject{{QStringLiteral("from_id"), CPluginId::ZIRiviRevorurur()},
                                                    {QStringLiteral("request"), CPluginReq::ShowExportPath()}},
                                        false);
+}
+
+bool CActivePageHelper::AcceptRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end)
+{
+    if (!DaysFromTimes(beginSecs, endSecs, begin, end))
+        return false;
+    if (IsRangeTooLong(*begin, *end)) {
+        ShowTip(RangeTooLongTip(), tipWidget);
+        return false;
+    }
+    return true;
+}
+
+void CActivePageHelper::ShowRange(CTabDateButton* button)
+{
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    if (mgr->IsAllDate()) {
+        button->SetText(QStringLiteral("全部时间"));
+        button->SetChecked(false);
+        button->HideClear();
+    } else {
+        button->SetText(RangeText(mgr->DateBegin(), mgr->DateEnd()));
+        button->SetChecked(true);
+        button->ShowClear();
+    }
+}
+
+void CActivePageHelper::PickRange(QWidget* parent, CTabDateButton* button, std::function<void(qint64, qint64)> apply)
+{
+    auto* popup = new CFilterPopupFriendTime(parent);
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    popup->SetRange(mgr->DateBegin(), mgr->DateEnd());
+    QObject::connect(popup, &CFilterPopupFriendTime::sgnTimeConfirmed, parent,
+                     [popup, apply]() { apply(popup->BeginTime(), popup->EndTime()); });
+    popup->PopupBelow(button);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class CTabDateButton;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -25,6 +28,12 @@ public:
     static QString RangeText(const QDate& begin, const QDate& end);
     // The picker's seconds since the epoch as local days; false unless both are above 0.
     static bool DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end);
+    // A range chosen in the picker as days, or false: not chosen, or too long (with the tip).
+    static bool AcceptRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end);
+    // The date button as the activity manager's mode and range say.
+    static void ShowRange(CTabDateButton* button);
+    // Opens the range picker below the button, on the manager's range; apply gets the choice.
+    static void PickRange(QWidget* parent, CTabDateButton* button, std::function<void(qint64, qint64)> apply);
 
     // Fixed widths that fit each header (with room for the sort mark) and the widest of the
     // first rows; the stretch column takes the rest. minWidths gives a floor per column.

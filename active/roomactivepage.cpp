@@ -21,7 +21,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <filterpopupfriendtime.h>
 #include <htabbar1.h>
 #include <searchlineedit.h>
 
@@ -171,16 +170,7 @@ QString CRoomActivePage::DateText() const
 
 void CRoomActivePage::ShowRange()
 {
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    if (mgr->IsAllDate()) {
-        m_tbtnSelectDate->SetText(QStringLiteral("全部时间"));
-        m_tbtnSelectDate->SetChecked(false);
-        m_tbtnSelectDate->HideClear();
-    } else {
-        m_tbtnSelectDate->SetText(CActivePageHelper::RangeText(mgr->DateBegin(), mgr->DateEnd()));
-        m_tbtnSelectDate->SetChecked(true);
-        m_tbtnSelectDate->ShowClear();
-    }
+    CActivePageHelper::ShowRange(m_tbtnSelectDate);
     m_memberWidget->ShowRange();
 }
 
@@ -261,12 +251,8 @@ bool CRoomActivePage::ApplyRange(qint64 beginSecs, qint64 endSecs)
 {
     QDate begin;
     QDate end;
-    if (!CActivePageHelper::DaysFromTimes(beginSecs, endSecs, &begin, &end))
+    if (!CActivePageHelper::AcceptRange(beginSecs, endSecs, this, &begin, &end))
         return false;
-    if (CActivePageHelper::IsRangeTooLong(begin, end)) {
-        CActivePageHelper::ShowTip(CActivePageHelper::RangeTooLongTip(), this);
-        return false;
-    }
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     mgr->SetAllDate(false);
     if (CurrentPage() == kPageDailyStatistic) {
@@ -281,12 +267,8 @@ bool CRoomActivePage::ApplyRange(qint64 beginSecs, qint64 endSecs)
 
 void CRoomActivePage::OnTabIconClicked()
 {
-    auto* popup = new CFilterPopupFriendTime(this);
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    popup->SetRange(mgr->DateBegin(), mgr->DateEnd());
-    connect(popup, &CFilterPopupFriendTime::sgnTimeConfirmed, this,
-            [this, popup]() { ApplyRange(popup->BeginTime(), popup->EndTime()); });
-    popup->PopupBelow(m_tbtnSelectDate);
+    CActivePageHelper::PickRange(this, m_tbtnSelectDate,
+                                 [this](qint64 begin, qint64 end) { ApplyRange(begin, end); });
 }
 
 void CRoomActivePage::OnTabNameClicked(QString strTabName)

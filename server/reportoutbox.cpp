@@ -110,8 +110,8 @@ qint64 CReportOutbox::Keep(const QString& path, const QString& body, const QStri
 {
     if (!IsOpen())
         return 0;
+    // The bounds are kept by the retry pass: a report on its way needs one insert, no more.
     const QDateTime now = QDateTime::currentDateTime();
-    DropBeyondBounds(now);
     QSqlQuery query(Db(m_connection));
     query.prepare(QStringLiteral("INSERT INTO report_outbox (path, body, idem_key, failure_text, created, attempts, "
                                  "next_try) VALUES (?, ?, ?, ?, ?, 1, ?)"));
@@ -154,10 +154,9 @@ void CReportOutbox::DropBeyondBounds(const QDateTime& now)
         ZUdUvivo::LogError(QStringLiteral("群统计：%1 条统计上报超过 %2 小时未能送达服务器，已丢弃")
                                .arg(query.numRowsAffected())
                                .arg(kMaxAgeSecs / 3600));
-    // One row is about to be added: keep room for it.
     query.prepare(QStringLiteral("DELETE FROM report_outbox WHERE id IN (SELECT id FROM report_outbox ORDER BY id "
                                  "DESC LIMIT -1 OFFSET ?)"));
-    query.addBindValue(kMaxReports - 1);
+    query.addBindValue(kMaxReports);
     if (Exec(query, QStringLiteral("drop beyond count")) && query.numRowsAffected() > 0)
         ZUdUvivo::LogError(QStringLiteral("群统计：未送达的统计上报超过 %1 条，最早的 %2 条已丢弃")
                                .arg(kMaxReports)

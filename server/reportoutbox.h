@@ -14,9 +14,10 @@ class QTimer;
 // server accepts it (or refuses its data); everything else is sent again later under the
 // same idempotency key, also after a restart, so each report counts once.
 //
-// Bounded: at most kMaxReports rows (the oldest go first) and nothing older than kMaxAge,
-// since the server remembers a key for 24 hours and a report resent after that could count
-// twice. Both drops are written to the host's error log. GUI thread only.
+// Bounded, on every retry pass (each 15 s and at a start): at most kMaxReports rows (the
+// oldest go first) and nothing older than kMaxAge, since the server remembers a key for 24
+// hours and a report resent after that could count twice. Both drops are written to the
+// host's error log. GUI thread only.
 class CReportOutbox : public QObject, public CSingleton<CReportOutbox>
 {
     Q_OBJECT
