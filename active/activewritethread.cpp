@@ -18,10 +18,7 @@ CActiveWriteThread::CActiveWriteThread(QObject* parent) : CDbWorkerThread(QStrin
 CActiveWriteThread::~CActiveWriteThread()
 {
     Stop();
-    {
-        QMutexLocker locker(&m_taskLock);
-        m_tasks.clear();
-    }
+    m_tasks.Clear();
     CloseDb();
 }
 
@@ -55,8 +52,7 @@ void CActiveWriteThread::AddTask(int type, const QString& room, const QString& m
     task.mapParams.insert(QStringLiteral("room_wxid"), room);
     if (type == kMemberDaily)
         task.mapParams.insert(QStringLiteral("member_wxid"), member);
-    QMutexLocker locker(&m_taskLock);
-    m_tasks.append(task);
+    m_tasks.Add(task);
 }
 
 void CActiveWriteThread::DeleteRoomDaily(const QString& room)
@@ -85,8 +81,7 @@ void CActiveWriteThread::DeleteEnter(const QString& room)
 
 int CActiveWriteThread::PendingTaskCount() const
 {
-    QMutexLocker locker(&m_taskLock);
-    return m_tasks.size();
+    return m_tasks.Count();
 }
 
 void CActiveWriteThread::Tick(const QDateTime& now)
@@ -96,12 +91,8 @@ void CActiveWriteThread::Tick(const QDateTime& now)
     if (!m_msgTable)
         return;
     CDbTask task;
-    {
-        QMutexLocker locker(&m_taskLock);
-        if (m_tasks.isEmpty())
-            return;
-        task = m_tasks.takeFirst();
-    }
+    if (!m_tasks.TakeFirst(&task))
+        return;
     if (!Execute(task))
         qCWarning(lcActive) << "history rows not deleted, batch held until the next start:" << task.iType
                             << task.Param(QStringLiteral("room_wxid"));

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "db/dbtask.h"
+#include "db/dbtaskqueue.h"
 #include "db/dbworkerthread.h"
 
-#include <QList>
-#include <QMutex>
 
 #include <memory>
 
@@ -54,8 +53,7 @@ private:
     void AddTask(int type, const QString& room, const QString& member = QString());
     bool Execute(const CDbTask& task);
 
-    mutable QMutex m_taskLock;
-    QList<CDbTask> m_tasks;
+    CDbTaskQueue m_tasks;
     std::unique_ptr<CDBJoinRoom> m_joinTable;
     std::unique_ptr<CDBLeaveRoom> m_leaveTable;
     std::unique_ptr<CDBMemberCount> m_countTable;

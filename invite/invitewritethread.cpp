@@ -15,10 +15,7 @@ CInviteWriteThread::CInviteWriteThread(QObject* parent) : CDbWorkerThread(QStrin
 CInviteWriteThread::~CInviteWriteThread()
 {
     Stop();
-    {
-        QMutexLocker locker(&m_taskLock);
-        m_tasks.clear();
-    }
+    m_tasks.Clear();
     CloseDb();
 }
 
@@ -51,14 +48,12 @@ void CInviteWriteThread::AddDeleteRoomTask(const QString& room)
 
 void CInviteWriteThread::AddTask(const CDbTask& task)
 {
-    QMutexLocker locker(&m_taskLock);
-    m_tasks.append(task);
+    m_tasks.Add(task);
 }
 
 int CInviteWriteThread::PendingTaskCount() const
 {
-    QMutexLocker locker(&m_taskLock);
-    return m_tasks.size();
+    return m_tasks.Count();
 }
 
 void CInviteWriteThread::Tick(const QDateTime& now)
@@ -68,12 +63,8 @@ void CInviteWriteThread::Tick(const QDateTime& now)
     if (!m_recordTable)
         return;
     CDbTask task;
-    {
-        QMutexLocker locker(&m_taskLock);
-        if (m_tasks.isEmpty())
-            return;
-        task = m_tasks.takeFirst();
-    }
+    if (!m_tasks.TakeFirst(&task))
+        return;
     if (task.iType != kDeleteRoom)
         return;
     const QString room = task.Param(QStringLiteral("room_wxid"));
