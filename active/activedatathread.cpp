@@ -1,6 +1,6 @@
 #include "activedatathread.h"
 
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QMutexLocker>
 

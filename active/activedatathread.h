@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/workerthread.h"
+#include "base/workerthread.h"
 #include "server/localmembermsginfo.h"
 
 #include <QDate>

@@ -12,7 +12,7 @@
 #include "activeroomproxymodel.h"
 #include "activeroomtablemodel.h"
 #include "config/plugincfgmgr.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMap>

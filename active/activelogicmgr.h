@@ -3,7 +3,7 @@
 #include "activedailysum.h"
 #include "activemembersum.h"
 #include "activeroomsum.h"
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 
 #include <QDate>
 #include <QJsonArray>

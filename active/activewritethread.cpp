@@ -7,7 +7,7 @@
 #include "db/dbmembercount.h"
 #include "db/dbmemberinfo.h"
 #include "db/dbmembermsg.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 #include <QJsonObject>
 #include <QList>
 #include <QMap>

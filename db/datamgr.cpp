@@ -1,7 +1,7 @@
 #include "datamgr.h"
 
 #include "dbconstants.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QFile>
 #include <pluginid.h>

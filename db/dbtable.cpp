@@ -2,7 +2,7 @@
 
 #include "dbconnection.h"
 #include "dbconstants.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QSqlError>
 #include <zuduvivo.h>

@@ -1,7 +1,7 @@
 #include "dbworkerthread.h"
 
 #include "dbconnection.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QSqlDatabase>
 

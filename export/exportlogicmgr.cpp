@@ -2,7 +2,7 @@
 
 #include "csvreader.h"
 #include "csvwriter.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "server/statistichttpmgr.h"
 
 #include <downloadfile.h>

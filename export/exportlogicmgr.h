@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exporttask.h"
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "inviteeitem.h"
 #include "inviteresult.h"
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 
 #include <QList>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "config/plugincfgmgr.h"
 #include "invitelogicmgr.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 
 #include "inviteenterinfo.h"
 #include "inviteresult.h"
-#include "plugin/workerthread.h"
+#include "base/workerthread.h"
 
 #include <QList>
 #include <QMap>

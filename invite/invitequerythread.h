@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inviteresult.h"
-#include "plugin/workerthread.h"
+#include "base/workerthread.h"
 
 #include <QList>
 #include <QMultiMap>

@@ -4,7 +4,7 @@
 #include "db/dbconnection.h"
 #include "db/dbmoniterroom.h"
 #include "db/dbroominviterecord.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <QMutexLocker>
 #include <QSet>

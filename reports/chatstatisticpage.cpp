@@ -1,6 +1,6 @@
 #include "chatstatisticpage.h"
 
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "reportaddress.h"
 #include "reportsconstants.h"
 

@@ -9,7 +9,7 @@
 #include "invite/invitelogicmgr.h"
 #include "invite/invitereadthread.h"
 #include "invite/invitewritethread.h"
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "reportoutbox.h"
 #include "statistichttpmgr.h"
 

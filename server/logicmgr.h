@@ -13,7 +13,7 @@
 #include "localmemberdailylist.h"
 #include "localmembermsginfo.h"
 #include "localroomdaily.h"
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 #include "serverconstants.h"
 
 #include <QDate>

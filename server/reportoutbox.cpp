@@ -1,6 +1,6 @@
 #include "reportoutbox.h"
 
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 #include "statistichttpmgr.h"
 #include "storedreport.h"
 

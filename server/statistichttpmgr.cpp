@@ -1,6 +1,6 @@
 #include "statistichttpmgr.h"
 
-#include "plugin/zstatlogging.h"
+#include "base/zstatlogging.h"
 
 #include <pluginid.h>
 

@@ -36,7 +36,7 @@
 #include <QStringList>
 #include <httpmgr.h>
 
-#include "plugin/singleton.h"
+#include "base/singleton.h"
 
 // The queue of all requests to the statistics server: one issuing call per task class.
 // A call whose required values are empty sends nothing and never calls back.

@@ -3,7 +3,7 @@
 
 #include "testworld.h"
 
-#include "plugin/workerthread.h"
+#include "base/workerthread.h"
 
 #include <QMutex>
 #include <QSignalSpy>
