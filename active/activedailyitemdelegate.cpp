@@ -49,8 +49,11 @@ bool CActiveDailyItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
 {
     if (event->type() == QEvent::MouseButtonRelease && index.column() == kColOperation) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && CancelRect(option.rect, QFontMetrics(option.font)).contains(mouse->pos()))
-            emit sgnCancelClicked(index.data(kRoleRoomWxid).toString());
+        const QString room = index.data(kRoleRoomWxid).toString();
+        // A group the operator has left shows no link, so it takes no click either.
+        if (mouse->button() == Qt::LeftButton && ZUdUvivo::Instance()->GetAllRoomIdSet().contains(room)
+            && CancelRect(option.rect, QFontMetrics(option.font)).contains(mouse->pos()))
+            emit sgnCancelClicked(room);
         return true;
     }
     return CHoverTableItemDelegate::editorEvent(event, model, option, index);

@@ -14,6 +14,7 @@
 #include "widgets/tabdatebutton.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -275,8 +276,9 @@ QStringList CActiveMemberStatisticWidget::CsvHeader()
 bool CActiveMemberStatisticWidget::WriteMemberCsv(const QString& path, const QString& roomWxid,
                                                   const QList<CActiveMemberSum>& rows)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and put in place whole: a failed export leaves no partial file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     CCsvWriter writer(&file);
     writer.WriteRow(CsvHeader());
@@ -289,7 +291,11 @@ bool CActiveMemberStatisticWidget::WriteMemberCsv(const QString& path, const QSt
                          QString::number(row.iActiveDays), CActiveMemberTableModel::TimeText(row.dtJoin),
                          CActiveMemberTableModel::TimeText(row.dtLastMsg)});
     }
-    return writer.Finish();
+    if (!writer.Finish()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void CActiveMemberStatisticWidget::OnExportClicked()

@@ -21,7 +21,8 @@ void CActiveProxyModel::sort(int column, Qt::SortOrder order)
 
 void CActiveProxyModel::SetFilterText(const QString& text)
 {
-    setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
+    // What a person types is matched as it stands: "群(1)" or "+" are text, not a pattern.
+    setFilterRegularExpression(QRegularExpression(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
 }
 
 bool CActiveProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -112,6 +112,9 @@ bool CActiveRoomItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
             emit sgnLeaveCountClicked(room, global);
         return true;
     case kColOperation:
+        // A group the operator has left shows no links, so it takes no clicks either.
+        if (!IsMyRoom(room))
+            return true;
         if (DetailRect(option.rect, fm).contains(pos))
             emit sgnDetailClicked(room);
         else if (CancelRect(option.rect, fm).contains(pos))

@@ -14,6 +14,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -362,8 +363,9 @@ QStringList CActiveRoomStatisticWidget::CsvHeader()
 
 bool CActiveRoomStatisticWidget::WriteRoomCsv(const QString& path, const QList<CActiveRoomSum>& rows)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and put in place whole: a failed export leaves no partial file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     CCsvWriter writer(&file);
     writer.WriteRow(CsvHeader());
@@ -377,7 +379,11 @@ bool CActiveRoomStatisticWidget::WriteRoomCsv(const QString& path, const QList<C
                         + Figures(row));
     }
     writer.WriteRow(QStringList{QStringLiteral("汇总"), QString(), QString(), QString()} + Figures(sum));
-    return writer.Finish();
+    if (!writer.Finish()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void CActiveRoomStatisticWidget::OnExportClicked()

@@ -3,6 +3,7 @@
 #include "configconstants.h"
 #include "server/logicmgr.h"
 
+#include <messagebox.h>
 #include <userlistwidget.h>
 #include <zuduvivo.h>
 
@@ -43,6 +44,9 @@ CDeleteRoomDlg::CDeleteRoomDlg(int type, QWidget* parent) : CTDialog(parent)
     m_listRoom->ExpandRoomView(true);
     m_listRoom->ExpandUserView(false);
     connect(m_btnStart, &QPushButton::clicked, this, &CDeleteRoomDlg::OnStartClicked);
+    // Nothing chosen, nothing to start.
+    connect(m_listRoom, &CUserListWidget::sgnSelectionChanged, this,
+            [this](int count) { m_btnStart->setEnabled(count > 0); });
 
     SetType(type);
 }
@@ -52,12 +56,14 @@ void CDeleteRoomDlg::SetType(int type)
     m_type = type;
     m_listRoom->SetShowRooms(RoomListOf(type));
     m_listRoom->SearchUser(QString());
+    m_btnStart->setEnabled(!SelectedRooms().isEmpty());
 }
 
 void CDeleteRoomDlg::SelectRoom(const QString& roomWxid)
 {
     m_listRoom->SelectUser(roomWxid, CUserListWidget::kSelectAndShow);
     m_listRoom->Update();
+    m_btnStart->setEnabled(!SelectedRooms().isEmpty());
 }
 
 QStringList CDeleteRoomDlg::SelectedRooms() const
@@ -73,7 +79,13 @@ void CDeleteRoomDlg::OnStartClicked()
         accept();
         return;
     }
-    if (m_type == kActiveRooms)
+    if (m_type == kActiveRooms) {
+        // Deleting clears the groups' history on the server, so it is asked first, as the
+        // single cancel does.
+        const QString text = QStringLiteral("确定删除选中的%1个群吗？删除后将清空这些群的历史记录。").arg(selection.size());
+        if (CMessageBox::question(this, QStringLiteral("批量删除群"), text) != QMessageBox::Yes)
+            return;
         CLogicMgr::Instance()->DelKboActiveRooms(selection);
+    }
     accept();
 }

@@ -1,5 +1,7 @@
 #include "csvreader.h"
 
+#include "csvwriter.h"
+
 #include <QIODevice>
 
 CCsvReader::CCsvReader(QIODevice* device) : m_device(device)
@@ -19,7 +21,7 @@ bool CCsvReader::ReadRow(QStringList* fields)
             if (!started)
                 return false;
             // End of file inside a quoted field: what was read is the last field.
-            fields->append(field);
+            fields->append(CCsvWriter::Restored(field));
             return true;
         }
         QString line = QString::fromUtf8(raw);
@@ -45,10 +47,10 @@ bool CCsvReader::ReadRow(QStringList* fields)
             } else if (c == QLatin1Char('"')) {
                 inQuotes = true;
             } else if (c == QLatin1Char(',')) {
-                fields->append(field);
+                fields->append(CCsvWriter::Restored(field));
                 field.clear();
             } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                fields->append(field);
+                fields->append(CCsvWriter::Restored(field));
                 return true;
             } else {
                 field += c;
@@ -56,7 +58,7 @@ bool CCsvReader::ReadRow(QStringList* fields)
         }
         if (!inQuotes) {
             // The last line of a file without a final line end.
-            fields->append(field);
+            fields->append(CCsvWriter::Restored(field));
             return true;
         }
     }

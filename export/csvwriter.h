@@ -22,7 +22,14 @@ public:
     bool Finish();
 
     // One field as it appears in the file: quoted (with quotes doubled) when it needs to be.
+    // A text a spreadsheet would run as a formula gets a leading apostrophe and quotes.
     static QString Field(const QString& value);
+    // True when a spreadsheet would take the value as a formula (it begins with =, +, -, @, tab
+    // or CR and is not a plain number), or when it is such a value behind our own apostrophe,
+    // which keeps the apostrophe unambiguous for the reader.
+    static bool NeedsNeutralising(const QString& value);
+    // The value as read back: the apostrophe that Field added is taken off again.
+    static QString Restored(const QString& field);
     // One record without its line end.
     static QString Row(const QStringList& fields);
     static const char* CodecName() { return "GBK"; }

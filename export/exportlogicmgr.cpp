@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -249,7 +250,7 @@ void CExportLogicMgr::StartDownload(const QString& taskId)
     if (!task)
         return;
     const QDateTime now = Now();
-    const QString name = task->FileName(now);
+    QString name = task->FileName(now);
     if (name.isEmpty()) {
         // Kinds without a file of their own have nothing to fetch.
         RemoveTask(taskId);
@@ -260,6 +261,8 @@ void CExportLogicMgr::StartDownload(const QString& taskId)
         Fail(taskId, SaveFailedText());
         return;
     }
+    name = FreeDownloadName(name);
+    task->strFileName = name;
     const QString path = QStringLiteral("%1/%2").arg(dir, name);
     if (QFile::exists(path)) {
         // The backup keeps the ".csv" once: "<name>_<time>_backup.csv".
@@ -277,6 +280,29 @@ void CExportLogicMgr::StartDownload(const QString& taskId)
     connect(download, &CDownloadFile::sgnFileDownloaded, this, &CExportLogicMgr::OnFileDownloaded);
     download->SetLocalPath(dir);
     download->DownloadFile(taskId, task->strUrl, name);
+}
+
+QString CExportLogicMgr::FreeDownloadName(const QString& name) const
+{
+    // Two exports stamped in the same millisecond must not share a file: the later one's
+    // download would find the name taken when it finishes.
+    QSet<QString> taken;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (const CExportTask* task : m_tasks) {
+            if (m_downloads.contains(task->strTaskId))
+                taken.insert(task->strFileName);
+        }
+    }
+    if (!taken.contains(name))
+        return name;
+    QString stem = name;
+    stem.chop(4);
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1_%2.csv").arg(stem).arg(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 void CExportLogicMgr::OnFileDownloaded(QString strMsgId, QString strFileUrl, bool success, QString strFileName)
@@ -303,6 +329,24 @@ void CExportLogicMgr::OnFileDownloaded(QString strMsgId, QString strFileUrl, boo
     emit sgnExportFinished(type, path);
 }
 
+QStringList CExportLogicMgr::ChineseHeader(const QStringList& serverHeader)
+{
+    // The same words as the pages' columns and the other exports; a column the server adds
+    // later keeps its own name.
+    static const QHash<QString, QString> names{
+        {QStringLiteral("group_wxid"), QStringLiteral("群id")},
+        {QStringLiteral("date"), QStringLiteral("日期")},
+        {QStringLiteral("member_number"), QStringLiteral("群成员数")},
+        {QStringLiteral("in_number"), QStringLiteral("进群人数")},
+        {QStringLiteral("out_number"), QStringLiteral("退群人数")},
+        {QStringLiteral("talk_number"), QStringLiteral("总发言次数")},
+        {QStringLiteral("talk_people_number"), QStringLiteral("总发言人数")}};
+    QStringList header;
+    for (const QString& column : serverHeader)
+        header.append(names.value(column, column));
+    return header;
+}
+
 bool CExportLogicMgr::RewriteGroupDailyFile(const QString& path)
 {
     QFile in(path);
@@ -321,6 +365,7 @@ bool CExportLogicMgr::RewriteGroupDailyFile(const QString& path)
         if (row.size() == 1 && row.first().isEmpty())
             continue;
         if (header) {
+            row = ChineseHeader(row);
             row.insert(1, QStringLiteral("群聊"));
             header = false;
         } else {

@@ -75,6 +75,10 @@ private:
 
     QDateTime Now() const;
     CExportTask* Find(const QString& taskId) const;
+    // The name itself, or one with a number added when a running download holds it.
+    QString FreeDownloadName(const QString& name) const;
+    // The server's column names as the user reads them.
+    static QStringList ChineseHeader(const QStringList& serverHeader);
     void AddTask(int type, const QString& taskId, const QHash<QString, QString>& params);
     void RemoveTask(const QString& taskId);
     // Ends the task and tells the pages why.

@@ -40,4 +40,6 @@ public:
     bool bQueryInFlight = false;
     // Poll passes seen while the file downloads.
     int iDownloadPasses = 0;
+    // The name the download is saved under, once it has started.
+    QString strFileName;
 };

@@ -20,4 +20,7 @@ public:
     using SaveHook =
         std::function<QString(const QString& caption, const QString& proposedPath, const QString& filter)>;
     static void SetSaveHook(SaveHook hook);
+
+    // Where the dialog opens for a proposed path: its file name in the nearest existing folder.
+    static QString StartPath(const QString& proposedPath);
 };

@@ -14,7 +14,10 @@ CInviteResultProxyModel::CInviteResultProxyModel(QObject* parent) : QSortFilterP
 
 void CInviteResultProxyModel::SetSearchText(const QString& text)
 {
-    QString pattern = text;
-    pattern.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(".*"));
+    // Words are matched literally and in the order given, whatever lies between them.
+    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (QString& word : words)
+        word = QRegularExpression::escape(word);
+    const QString pattern = words.join(QStringLiteral(".*"));
     setFilterRegularExpression(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }

@@ -18,13 +18,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <filedialog.h>
@@ -240,19 +240,20 @@ void CInviteTableDataWidget::OnExportDataClicked()
                                                       QStringLiteral("Text files (*.csv)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written aside and put in place whole: a failed export leaves no partial file.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        CCsvWriter writer(&file);
+        for (const QStringList& row : ExportRows())
+            writer.WriteRow(row);
+        written = writer.Finish() && file.commit();
+    }
+    if (!written) {
         ZUdUvivo::LogError(QStringLiteral("导出邀请统计时无法写入文件 %1").arg(path));
+        CMessageBox::information(this, kTipTitle, QStringLiteral("保存文件失败：%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    CCsvWriter writer(&file);
-    for (const QStringList& row : ExportRows())
-        writer.WriteRow(row);
-    if (!writer.Finish()) {
-        ZUdUvivo::LogError(QStringLiteral("导出邀请统计时无法写入文件 %1").arg(path));
-        return;
-    }
-    file.close();
     const QString native = QDir::toNativeSeparators(path);
     CMessageBox::information(this, QStringLiteral("群邀请统计导出完成"),
                              QStringLiteral("已导出保存到文件%1").arg(QStringLiteral("<a href='file:///%1'>%1</a>").arg(native)));

@@ -6,6 +6,7 @@
 #include "testworld.h"
 
 #include "active/activeconstants.h"
+#include "active/activedailyitemdelegate.h"
 #include "active/activedailyproxymodel.h"
 #include "active/activedailystatisticwidget.h"
 #include "active/activedailytablemodel.h"
@@ -17,6 +18,7 @@
 #include "active/activememberstatisticwidget.h"
 #include "active/activemembertablemodel.h"
 #include "active/activepagehelper.h"
+#include "active/activeroomitemdelegate.h"
 #include "active/activeroomproxymodel.h"
 #include "active/activeroomstatisticwidget.h"
 #include "active/activeroomtablemodel.h"
@@ -32,6 +34,7 @@
 #include <QTextCodec>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QtTest>
 #include <filedialog.h>
@@ -467,6 +470,36 @@ private slots:
         QCOMPARE(rows.at(2).at(2), QStringLiteral("Bob, 店长"));
         QCOMPARE(rows.at(2).at(1), QStringLiteral("bob_acct"));
         QCOMPARE(rows.at(2).last(), QStringLiteral("--"));
+    }
+
+    void leftGroupsTakeNoCancelClicks_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::newRow("summary row") << false;
+        QTest::newRow("daily row") << true;
+    }
+
+    void leftGroupsTakeNoCancelClicks()
+    {
+        QFETCH(bool, daily);
+        // One operation cell for a group the operator is in and one for a group it has left.
+        QStandardItemModel model(2, kColOperation + 1);
+        const QString gone = QStringLiteral("9999@chatroom");
+        model.setData(model.index(0, kColOperation), kRoomA, kRoleRoomWxid);
+        model.setData(model.index(1, kColOperation), gone, kRoleRoomWxid);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 240, 40);
+        const QRect cancel = daily ? CActiveDailyItemDelegate::CancelRect(option.rect, QFontMetrics(option.font))
+                                   : CActiveRoomItemDelegate::CancelRect(option.rect, QFontMetrics(option.font));
+        QMouseEvent release(QEvent::MouseButtonRelease, cancel.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        CActiveRoomItemDelegate roomDelegate;
+        CActiveDailyItemDelegate dailyDelegate;
+        QAbstractItemDelegate* delegate = daily ? static_cast<QAbstractItemDelegate*>(&dailyDelegate) : &roomDelegate;
+        QSignalSpy spy(delegate, SIGNAL(sgnCancelClicked(QString)));
+        for (int row = 0; row < 2; ++row)
+            delegate->editorEvent(&release, &model, option, model.index(row, kColOperation));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toString(), kRoomA);
     }
 
     void joinPopupMarksLeftMembers()

@@ -117,8 +117,16 @@ private slots:
         model.SetRows({Room(kRoomA, 4, 1), Room(kRoomB, 2, 1), Room(kRoomC, 2, 1)});
         proxy.SetFilterText(QStringLiteral("拼车"));
         QCOMPARE(Column(proxy, 0, kRoleRoomWxid), QStringList{kRoomB});
+        // The text is matched as it stands, never as a pattern.
         proxy.SetFilterText(QStringLiteral("读书|宝妈"));
-        QCOMPARE(proxy.rowCount(), 2);
+        QCOMPARE(proxy.rowCount(), 0);
+        proxy.SetFilterText(QStringLiteral("宝妈群 💐"));
+        QCOMPARE(Column(proxy, 0, kRoleRoomWxid), QStringList{kRoomA});
+        for (const QString& text : {QStringLiteral("("), QStringLiteral("+"), QStringLiteral("[")}) {
+            proxy.SetFilterText(text);
+            QVERIFY2(proxy.filterRegularExpression().isValid(), qPrintable(text));
+            QCOMPARE(proxy.rowCount(), 0);
+        }
         proxy.SetFilterText(QString());
         QCOMPARE(proxy.rowCount(), 3);
     }

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <hostlog.h>
+#include <messagebox.h>
 #include <userlistwidget.h>
 
 namespace {
@@ -360,10 +361,18 @@ void TestRoomDialogs::deleteStart_data()
     QTest::addColumn<QStringList>("pick");
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<bool>("tip");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");
 
-    QTest::newRow("nothing selected: tip, closes") << 4 << QStringList() << QStringList() << true;
-    QTest::newRow("activity groups deleted") << 4 << QStringList{kA, kC} << QStringList{kA, kC} << false;
-    QTest::newRow("invitation type deletes nothing") << 3 << QStringList{kA} << QStringList() << false;
+    const QString none;
+    QTest::newRow("nothing selected: tip, closes") << 4 << QStringList() << QStringList() << true << 0 << none;
+    QTest::newRow("activity groups deleted after asking")
+        << 4 << QStringList{kA, kC} << QStringList{kA, kC} << false << int(QMessageBox::Yes)
+        << QStringLiteral("确定删除选中的2个群吗？删除后将清空这些群的历史记录。");
+    QTest::newRow("answered no: nothing deleted, stays open")
+        << 4 << QStringList{kA} << QStringList() << false << int(QMessageBox::No)
+        << QStringLiteral("确定删除选中的1个群吗？删除后将清空这些群的历史记录。");
+    QTest::newRow("invitation type deletes nothing") << 3 << QStringList{kA} << QStringList() << false << 0 << none;
 }
 
 void TestRoomDialogs::deleteStart()
@@ -372,17 +381,34 @@ void TestRoomDialogs::deleteStart()
     QFETCH(QStringList, pick);
     QFETCH(QStringList, deleted);
     QFETCH(bool, tip);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
 
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
     cfg->SetActiveRoomList({kA, kB, kC});
     cfg->AddInviteRooms({kA, kB, kC});
+    QStringList questions;
+    CMessageBox::SetAnswerHook([&](const QString&, const QString& text) {
+        questions.append(text);
+        return QMessageBox::StandardButton(answer);
+    });
     CDeleteRoomDlg dlg(type);
     for (const QString& room : pick)
         dlg.SelectRoom(room);
     dlg.show();
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnStart")), Qt::LeftButton);
-    QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QVERIFY(!dlg.isVisible());
+    auto* start = dlg.findChild<QPushButton*>(QStringLiteral("btnStart"));
+    // The button starts nothing until a group is chosen.
+    QCOMPARE(start->isEnabled(), !pick.isEmpty());
+    if (start->isEnabled())
+        QTest::mouseClick(start, Qt::LeftButton);
+    else
+        dlg.OnStartClicked();
+    CMessageBox::SetAnswerHook({});
+    QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
+    const bool declined = answer == int(QMessageBox::No);
+    QCOMPARE(dlg.isVisible(), declined);
+    if (!declined)
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(Settled());
 
     QStringList sent;

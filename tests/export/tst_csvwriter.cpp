@@ -42,6 +42,19 @@ void TestCsvWriter::field_data()
     QTest::newRow("carriage return") << QStringLiteral("a\r\nb") << QStringLiteral("\"a\r\nb\"");
     QTest::newRow("blanks stay unquoted") << QStringLiteral(" a b ") << QStringLiteral(" a b ");
     QTest::newRow("only a quote") << QStringLiteral("\"") << QStringLiteral("\"\"\"\"");
+    // Cells a spreadsheet would run as formulas get an apostrophe and quotes.
+    QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x\",\"点我\")")
+                             << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\"");
+    QTest::newRow("plus") << QStringLiteral("+1 555") << QStringLiteral("\"'+1 555\"");
+    QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("\"'-2+3\"");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("\"'@SUM(A1)\"");
+    QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("\"'\t=1\"");
+    QTest::newRow("carriage return first") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+    QTest::newRow("our apostrophe stays unambiguous") << QStringLiteral("'=1") << QStringLiteral("\"''=1\"");
+    QTest::newRow("plain apostrophe") << QStringLiteral("'a") << QStringLiteral("'a");
+    QTest::newRow("negative number") << QStringLiteral("-5") << QStringLiteral("-5");
+    QTest::newRow("signed decimal") << QStringLiteral("+1.5") << QStringLiteral("+1.5");
+    QTest::newRow("inside is harmless") << QStringLiteral("a=b") << QStringLiteral("a=b");
 }
 
 void TestCsvWriter::field()
@@ -123,7 +136,10 @@ void TestCsvWriter::reader()
 void TestCsvWriter::roundTrip()
 {
     // What the writer quotes, the reader gives back (in UTF-8, as the server writes).
-    const Rows rows{{QStringLiteral("说\"书\", 会"), QStringLiteral("a\r\nb"), QString()}, {QStringLiteral(","), QStringLiteral("\"\"")}};
+    const Rows rows{{QStringLiteral("说\"书\", 会"), QStringLiteral("a\r\nb"), QString()},
+                    {QStringLiteral(","), QStringLiteral("\"\"")},
+                    {QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("+1"), QStringLiteral("'=1"), QStringLiteral("''@x")},
+                    {QStringLiteral("\t-"), QStringLiteral("'a"), QStringLiteral("-5"), QStringLiteral("@")}};
     QByteArray data;
     for (const QStringList& row : rows)
         data += CCsvWriter::Row(row).toUtf8() + "\n";

@@ -22,9 +22,10 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kQuoted = QStringLiteral("2001@chatroom");
 const QString kMultiLine = QStringLiteral("2002@chatroom");
-const QStringList kHeader{QStringLiteral("group_wxid"), QStringLiteral("群聊"), QStringLiteral("date"),
-                          QStringLiteral("member_number"), QStringLiteral("in_number"), QStringLiteral("out_number"),
-                          QStringLiteral("talk_number"), QStringLiteral("talk_people_number")};
+// The user's file names its columns in Chinese, as the pages do.
+const QStringList kHeader{QStringLiteral("群id"),     QStringLiteral("群聊"),     QStringLiteral("日期"),
+                          QStringLiteral("群成员数"),   QStringLiteral("进群人数"),   QStringLiteral("退群人数"),
+                          QStringLiteral("总发言次数"), QStringLiteral("总发言人数")};
 const QDateTime kNow(QDate(2024, 3, 5), QTime(8, 7, 6, 5));
 const QString kFileName = QStringLiteral("群统计20240305_080706005.csv");
 

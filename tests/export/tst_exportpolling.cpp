@@ -63,6 +63,7 @@ private slots:
     void downloadUrl_data();
     void downloadUrl();
     void downloadFailsHalfWay();
+    void twoInOneMillisecond();
     void downloadHangs();
     void noExportFolder();
     void rewrite_data();
@@ -309,6 +310,41 @@ void TestExportPolling::downloadFailsHalfWay()
     QCOMPARE(ExportFiles(), QStringList());
 }
 
+void TestExportPolling::twoInOneMillisecond()
+{
+    // The clock stands still: both files are stamped with the same millisecond.
+    int added = 0;
+    const QString fileUrl = QStringLiteral("//127.0.0.1:%1/export/files/x.csv").arg(m_server.port());
+    m_server.setResponder([&added, fileUrl](const CapturingServer::Request& request, int) {
+        if (request.path() == QLatin1String("/export/addTask"))
+            return Json(QStringLiteral("{\"errcode\":0,\"message\":\"\",\"task_id\":\"t%1\"}").arg(++added).toUtf8());
+        if (request.path() == QLatin1String("/export/getFile"))
+            return Json(QStringLiteral("{\"errcode\":0,\"message\":\"\",\"status\":1,\"percent\":100,\"file_path\":\"%1\"}")
+                            .arg(fileUrl)
+                            .toUtf8());
+        CapturingServer::Response response;
+        response.contentType = "text/csv";
+        response.body = "group_wxid,date\n1001@chatroom,2024-01-01\n";
+        return response;
+    });
+    Mgr()->ExportGroupDailyStat(Params());
+    Mgr()->ExportGroupDailyStat(Params());
+    QVERIFY(QTest::qWaitFor([]() { return Mgr()->TaskCount() == 2; }, kWaitMs));
+    QSignalSpy finished(Mgr(), &CExportLogicMgr::sgnExportFinished);
+    QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
+    Poll();
+    QVERIFY(QTest::qWaitFor([]() { return !Mgr()->Task(QStringLiteral("t1")).bQueryInFlight
+                                          && !Mgr()->Task(QStringLiteral("t2")).bQueryInFlight; }, kWaitMs));
+    Poll();
+    QVERIFY(QTest::qWaitFor([&finished]() { return finished.count() == 2; }, kWaitMs));
+    QCOMPARE(failed.count(), 0);
+    QStringList paths{finished.at(0).at(1).toString(), finished.at(1).at(1).toString()};
+    paths.sort();
+    QCOMPARE(paths, (QStringList{m_exportDir->filePath(QStringLiteral("群统计20240201_093015250.csv")),
+                                 m_exportDir->filePath(QStringLiteral("群统计20240201_093015250_2.csv"))}));
+    QCOMPARE(ExportFiles().size(), 2);
+}
+
 void TestExportPolling::downloadHangs()
 {
     QVERIFY(Start());
@@ -353,7 +389,7 @@ void TestExportPolling::rewrite_data()
     QTest::addColumn<QByteArray>("server");
     QTest::addColumn<QString>("user");
 
-    const QString header = QStringLiteral("group_wxid,群聊,date,talk_number\r\n");
+    const QString header = QStringLiteral("群id,群聊,日期,总发言次数\r\n");
     QTest::newRow("rows get the group name")
         << QByteArray("group_wxid,date,talk_number\n1001@chatroom,2024-01-01,3\n1002@chatroom,2024-01-01,0\n")
         << header + QStringLiteral("1001@chatroom,宝妈群 ?,2024-01-01,3\r\n1002@chatroom,\"拼车, 南山\",2024-01-01,0\r\n");

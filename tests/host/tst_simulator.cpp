@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <filedialog.h>
 #include <hostlog.h>
 #include <messagebox.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
 #include <pluginid.h>
@@ -208,6 +210,26 @@ private slots:
         QCOMPARE(CMessageBox::question(nullptr, "删除", "确定删除吗？"), QMessageBox::Yes);
         QCOMPARE(asked, QStringLiteral("确定删除吗？"));
         CMessageBox::SetAnswerHook({});
+    }
+
+    void dialogsSpeakChinese()
+    {
+        QMessageBox box(QMessageBox::Question, "删除", "确定删除吗？",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        CMessageBox::LocaliseButtons(&box);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否"));
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    }
+
+    void saveDialogStartsInAnExistingFolder()
+    {
+        const QString home = m_home.path();
+        QCOMPARE(CFileDialog::StartPath(home + "/a.csv"), home + "/a.csv");
+        // A folder that was never made: the nearest one that exists.
+        QCOMPARE(CFileDialog::StartPath(home + "/no/such/dir/a.csv"), home + "/a.csv");
+        QCOMPARE(CFileDialog::StartPath(home), home);
     }
 
 private:

@@ -120,6 +120,12 @@ private slots:
         QCOMPARE(proxy.rowCount(), 0);
         proxy.SetSearchText(QStringLiteral("AMY"));
         QCOMPARE(Column(proxy, kColMemberWxid), QStringList{"wxid_amy"});
+        // Words are text, not patterns: "." does not stand for any character.
+        proxy.SetSearchText(QStringLiteral("wxid.bob"));
+        QCOMPARE(proxy.rowCount(), 0);
+        proxy.SetSearchText(QStringLiteral("("));
+        QVERIFY(proxy.filterRegularExpression().isValid());
+        QCOMPARE(proxy.rowCount(), 0);
     }
 
     void sortMarks()

@@ -454,9 +454,11 @@ void TestInvitePages::exportVisibleRows_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("folder");
 
-    QTest::newRow("search shows nothing") << "nobody-by-this-name" << false;
-    QTest::newRow("whole rank") << "" << true;
+    QTest::newRow("search shows nothing") << "nobody-by-this-name" << false << QString();
+    QTest::newRow("whole rank") << "" << true << QString();
+    QTest::newRow("folder gone: says so, no file") << "" << false << QStringLiteral("gone");
 }
 
 // An empty filtered table is not exported; otherwise the visible rows go to a GBK CSV file.
@@ -464,6 +466,7 @@ void TestInvitePages::exportVisibleRows()
 {
     QFETCH(QString, search);
     QFETCH(bool, written);
+    QFETCH(QString, folder);
 
     ShowRoom(kFruit);
     CInviteTableDataWidget* table = m_page->DataPage()->TableWidget();
@@ -471,7 +474,8 @@ void TestInvitePages::exportVisibleRows()
     Boxes boxes;
     boxes.Answer(QMessageBox::Ok);
     QStringList asked;
-    const QString target = m_exports.filePath(QStringLiteral("rank, \"fruit\".csv"));
+    const QString target = m_exports.filePath(folder.isEmpty() ? QStringLiteral("rank, \"fruit\".csv")
+                                                               : folder + QStringLiteral("/rank.csv"));
     CFileDialog::SetSaveHook([&](const QString& caption, const QString& path, const QString& filter) {
         asked << caption << path << filter;
         return target;
@@ -480,6 +484,12 @@ void TestInvitePages::exportVisibleRows()
     table->OnSearchTextEdited(QString());
 
     QCOMPARE(boxes.titles.size(), 1);
+    if (!folder.isEmpty()) {
+        QCOMPARE(boxes.titles.first(), QStringLiteral("提示信息"));
+        QCOMPARE(boxes.texts.first(), QStringLiteral("保存文件失败：%1").arg(QDir::toNativeSeparators(target)));
+        QVERIFY(!QFile::exists(target));
+        return;
+    }
     if (!written) {
         QCOMPARE(boxes.titles.first(), QStringLiteral("提示信息"));
         QCOMPARE(boxes.texts.first(), QStringLiteral("当前显示的记录为空，请重新查询"));

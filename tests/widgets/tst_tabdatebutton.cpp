@@ -2,6 +2,8 @@
 
 #include "widgets/tabdatebutton.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,7 +20,35 @@ private slots:
     void clearEmitsThenEmpties();
     void pressOnFieldEmitsText();
     void iconButton();
+    void styledUnderAnyName_data();
+    void styledUnderAnyName();
 };
+
+void TestTabDateButton::styledUnderAnyName_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("green") << QStringLiteral(":/ZIRiviRevorurur/qss/styles/style.qss");
+    QTest::newRow("blue") << QStringLiteral(":/ZIRiviRevorurur/qss/styles/blue_style.qss");
+}
+
+void TestTabDateButton::styledUnderAnyName()
+{
+    // Pages give the button their own object name; the sheet's rules must still reach it.
+    QFETCH(QString, sheet);
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QWidget page;
+    page.setStyleSheet(QString::fromUtf8(file.readAll()));
+    auto* button = new CTabDateButton(&page);
+    button->setObjectName(QStringLiteral("tbtnSelectDate"));
+    button->setGeometry(0, 0, 200, 32);
+    page.resize(220, 40);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QImage image = button->grab().toImage();
+    // The sheet's border colour on the button's left edge, halfway down.
+    QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(0xd8, 0xdb, 0xe2));
+}
 
 void TestTabDateButton::startsEmpty()
 {
