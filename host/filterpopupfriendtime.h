@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QFrame>
 
+class QButtonGroup;
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
 
-// The host's date-range picker: a pop-up with two calendars. The chosen range is read as
+// The host's date-range picker: a pop-up with quick choices (today, yesterday, the last 7 or
+// 30 days, this month, custom) beside two calendars. The chosen range is read as
 // seconds since the epoch, BeginTime at the start of the first day and EndTime at the end of
 // the last; both are 0 until the user confirmed a range.
 class CFilterPopupFriendTime : public QFrame
@@ -16,6 +18,16 @@ class CFilterPopupFriendTime : public QFrame
 
 public:
     explicit CFilterPopupFriendTime(QWidget* parent = nullptr);
+
+    // The quick choices beside the calendars, in their order; kCustom leaves the days to them.
+    enum Preset { kToday, kYesterday, kLast7Days, kLast30Days, kThisMonth, kCustom };
+    static QStringList PresetTexts();
+    // The days a quick choice stands for, counted back from today.
+    static void PresetRange(int preset, const QDate& today, QDate* begin, QDate* end);
+    // Tests and scripts fix "today"; by default it is the current date.
+    void SetToday(const QDate& today);
+    // A quick choice sets both calendars and confirms at once.
+    void ChoosePreset(int preset);
 
     void SetRange(const QDate& begin, const QDate& end);
     qint64 BeginTime() const { return m_beginTime; }
@@ -32,9 +44,16 @@ signals:
 public slots:
     void OnConfirmClicked();
 
+    // Gives each calendar room for its month in the font it is shown with.
+    void FitCalendars();
+
 private:
     void UpdateText();
 
+    QDate Today() const;
+
+    QButtonGroup* m_presets = nullptr;
+    QDate m_today;
     QCalendarWidget* m_calBegin = nullptr;
     QCalendarWidget* m_calEnd = nullptr;
     QLabel* m_labelRange = nullptr;

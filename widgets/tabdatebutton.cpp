@@ -14,6 +14,8 @@ namespace {
 const QString kPromptText = QStringLiteral("设置时间段");
 constexpr int kPromptWidth = 140;
 constexpr int kRangeWidth = 220;
+// The field's frame and the style sheet's padding around its text.
+constexpr int kFieldPadding = 24;
 } // namespace
 
 CTabDateButton::CTabDateButton(QWidget* parent) : QWidget(parent)
@@ -84,8 +86,27 @@ QString CTabDateButton::Text() const
 void CTabDateButton::SetText(const QString& text)
 {
     m_lineEditDate->setText(text);
-    m_lineEditDate->setMaximumWidth(text == kPromptText ? kPromptWidth : kRangeWidth);
+    FitField();
     m_pbtnClear->setVisible(!text.isEmpty());
+}
+
+void CTabDateButton::FitField()
+{
+    // A narrow layout must not squeeze the range out of its field: the field keeps room for
+    // its whole text in the font the style sheet gives it.
+    m_lineEditDate->ensurePolished();
+    const QString text = m_lineEditDate->text();
+    const int limit = text == kPromptText ? kPromptWidth : kRangeWidth;
+    const int needed = text.isEmpty() ? 0 : TextWidth() + kFieldPadding;
+    m_lineEditDate->setMinimumWidth(needed);
+    m_lineEditDate->setMaximumWidth(qMax(limit, needed));
+}
+
+void CTabDateButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        FitField();
 }
 
 int CTabDateButton::TextWidth() const

@@ -36,9 +36,12 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void FitField();
+
     QHBoxLayout* m_layout = nullptr;
     QLineEdit* m_lineEditDate = nullptr;
     QPushButton* m_pbtnClear = nullptr;

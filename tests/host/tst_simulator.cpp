@@ -7,10 +7,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <hostlog.h>
 #include <messagebox.h>
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
 #include <QLabel>
 #include <QWidget>
 #include <pluginid.h>
@@ -230,6 +236,86 @@ private slots:
         // A folder that was never made: the nearest one that exists.
         QCOMPARE(CFileDialog::StartPath(home + "/no/such/dir/a.csv"), home + "/a.csv");
         QCOMPARE(CFileDialog::StartPath(home), home);
+    }
+
+    void rangePickerPresets_data()
+    {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("今天") << int(CFilterPopupFriendTime::kToday) << QDate(2026, 12, 13) << QDate(2026, 12, 13);
+        QTest::newRow("昨天") << int(CFilterPopupFriendTime::kYesterday) << QDate(2026, 12, 12) << QDate(2026, 12, 12);
+        QTest::newRow("近7天") << int(CFilterPopupFriendTime::kLast7Days) << QDate(2026, 12, 7) << QDate(2026, 12, 13);
+        QTest::newRow("近30天") << int(CFilterPopupFriendTime::kLast30Days) << QDate(2026, 11, 14) << QDate(2026, 12, 13);
+        QTest::newRow("本月") << int(CFilterPopupFriendTime::kThisMonth) << QDate(2026, 12, 1) << QDate(2026, 12, 13);
+    }
+
+    void rangePickerPresets()
+    {
+        QFETCH(int, preset);
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        auto* picker = new CFilterPopupFriendTime;
+        picker->SetToday(QDate(2026, 12, 13));
+        QSignalSpy confirmed(picker, &CFilterPopupFriendTime::sgnTimeConfirmed);
+        picker->findChild<QPushButton*>(QStringLiteral("btnPreset%1").arg(preset))->click();
+        QCOMPARE(confirmed.count(), 1);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker->BeginTime()).date(), begin);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(picker->EndTime()).date(), end);
+        // Opened again on those days, the picker shows the same choice as chosen.
+        CFilterPopupFriendTime again;
+        again.SetToday(QDate(2026, 12, 13));
+        again.SetRange(begin, end);
+        QVERIFY(again.findChild<QPushButton*>(QStringLiteral("btnPreset%1").arg(preset))->isChecked());
+        again.SetRange(QDate(2026, 12, 2), QDate(2026, 12, 3));
+        QVERIFY(again.findChild<QPushButton*>(QStringLiteral("btnPreset%1").arg(CFilterPopupFriendTime::kCustom))->isChecked());
+        delete picker;
+    }
+
+    void rangePickerShowsWholeMonths_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("green") << QStringLiteral("style.qss");
+        QTest::newRow("blue") << QStringLiteral("blue_style.qss");
+    }
+
+    void rangePickerShowsWholeMonths()
+    {
+        // Inside the page, with the page's style sheet, as the pages open it.
+        QFETCH(QString, sheet);
+        QFile file(qEnvironmentVariable("ZSTAT_SOURCE_DIR") + QStringLiteral("/resources/qss/styles/") + sheet);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QWidget main;
+        main.setObjectName(QStringLiteral("CMainPage"));
+        main.setStyleSheet(QString::fromUtf8(file.readAll()));
+        auto* page = new QWidget(&main);
+        page->setObjectName(QStringLiteral("CRoomActivePage"));
+        main.resize(1024, 700);
+        page->resize(1024, 700);
+        main.show();
+        auto* picker = new CFilterPopupFriendTime(page);
+        picker->SetToday(QDate(2026, 12, 13));
+        picker->SetRange(QDate(2026, 12, 1), QDate(2026, 12, 10));
+        picker->PopupBelow(page);
+        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        const QList<QCalendarWidget*> calendars = picker->findChildren<QCalendarWidget*>();
+        QCOMPARE(calendars.size(), 2);
+        for (QCalendarWidget* cal : calendars) {
+            auto* days = cal->findChild<QTableView*>();
+            const QFontMetrics fm(days->font());
+            // Every column holds a two-digit day and all seven rows (heading and six weeks) show.
+            for (int column = 0; column < 7; ++column)
+                QVERIFY2(days->columnWidth(column) >= fm.horizontalAdvance(QStringLiteral("30")) + 6,
+                         qPrintable(QString::number(days->columnWidth(column))));
+            int rows = 0;
+            for (int row = 0; row < 7; ++row)
+                rows += days->rowHeight(row);
+            QVERIFY2(rows <= days->viewport()->height(), qPrintable(QString::number(rows)));
+        }
+        const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath(QStringLiteral("screenshots"));
+        QDir().mkpath(dir);
+        QVERIFY(picker->grab().save(QDir(dir).filePath(QStringLiteral("range-picker-%1.png").arg(QFileInfo(sheet).baseName()))));
+        picker->close();
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,6 +49,13 @@ void TestTabDateButton::styledUnderAnyName()
     const QImage image = button->grab().toImage();
     // The sheet's border colour on the button's left edge, halfway down.
     QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(0xd8, 0xdb, 0xe2));
+
+    // Squeezed by its page, the field still holds the whole range in the sheet's font.
+    button->setGeometry(0, 0, 120, 32);
+    button->SetText(QStringLiteral("2026.12.01-2026.12.10"));
+    button->layout()->activate();
+    const QLineEdit* field = button->findChild<QLineEdit*>(QStringLiteral("lineEditDate"));
+    QVERIFY2(field->width() >= button->TextWidth() + 16, qPrintable(QString::number(field->width())));
 }
 
 void TestTabDateButton::startsEmpty()
@@ -92,9 +100,12 @@ void TestTabDateButton::setText()
     button.SetText(text);
     QCOMPARE(button.Text(), text);
     QCOMPARE(!button.findChild<QPushButton*>(QStringLiteral("pbtnClear"))->isHidden(), clearShown);
-    QCOMPARE(button.findChild<QLineEdit*>(QStringLiteral("lineEditDate"))->maximumWidth(), maxWidth);
     const QLineEdit* field = button.findChild<QLineEdit*>(QStringLiteral("lineEditDate"));
     QCOMPARE(button.TextWidth(), QFontMetrics(field->font()).horizontalAdvance(text));
+    // The field is never narrower than its text, nor wider than its limit unless the text needs it.
+    const int needed = text.isEmpty() ? 0 : button.TextWidth() + 24;
+    QCOMPARE(field->minimumWidth(), needed);
+    QCOMPARE(field->maximumWidth(), qMax(maxWidth, needed));
 }
 
 void TestTabDateButton::clearEmitsThenEmpties()
