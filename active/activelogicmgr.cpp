@@ -329,8 +329,7 @@ void CActiveLogicMgr::QueryRoomSumAll()
 
 void CActiveLogicMgr::QueryRoomSum(const QDate& begin, const QDate& end)
 {
-    m_dateBegin = begin;
-    m_dateEnd = end;
+    StoreRange(begin, end);
     RoomTableModel()->Clear();
     CLogicMgr::Instance()->GetKboActiveRoomSumDatas(ServerConstants::kRangeDate, begin, end, QString());
 }
@@ -345,8 +344,7 @@ void CActiveLogicMgr::QueryMemberSumAll()
 
 void CActiveLogicMgr::QueryMemberSum(const QDate& begin, const QDate& end)
 {
-    m_dateBegin = begin;
-    m_dateEnd = end;
+    StoreRange(begin, end);
     MemberTableModel()->Clear();
     CLogicMgr* facade = CLogicMgr::Instance();
     facade->GetKboActiveMemberDatas(facade->GetCurActiveRoom(), ServerConstants::kRangeDate, begin, end, QString());
@@ -355,16 +353,32 @@ void CActiveLogicMgr::QueryMemberSum(const QDate& begin, const QDate& end)
 void CActiveLogicMgr::QueryDaily(const QDate& begin, const QDate& end, int sortMode, const QString& search, int page,
                                  int pageSize)
 {
-    m_dateBegin = begin;
-    m_dateEnd = end;
+    StoreRange(begin, end);
     DailyTableModel()->Clear();
     CLogicMgr::Instance()->GetKboActiveRoomDailyDatas(begin, end, sortMode, search, page, pageSize);
 }
 
 void CActiveLogicMgr::OnConfigReady()
 {
-    m_allDate = true;
+    SetAllDate(true);
     QueryRoomSumAll();
+}
+
+void CActiveLogicMgr::SetAllDate(bool allDate)
+{
+    if (m_allDate == allDate)
+        return;
+    m_allDate = allDate;
+    emit sgnRangeChanged();
+}
+
+void CActiveLogicMgr::StoreRange(const QDate& begin, const QDate& end)
+{
+    if (m_dateBegin == begin && m_dateEnd == end)
+        return;
+    m_dateBegin = begin;
+    m_dateEnd = end;
+    emit sgnRangeChanged();
 }
 
 void CActiveLogicMgr::AddRooms(const QStringList& roomWxids)

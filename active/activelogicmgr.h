@@ -65,7 +65,7 @@ public:
     QDate DateEnd() const { return m_dateEnd; }
     void SetDateEnd(const QDate& date) { m_dateEnd = date; }
     bool IsAllDate() const { return m_allDate; }
-    void SetAllDate(bool allDate) { m_allDate = allDate; }
+    void SetAllDate(bool allDate);
 
     // Queries: each clears the model its answer fills.
     void QueryRoomSumAll();
@@ -96,6 +96,9 @@ public:
 
 signals:
     void sgnDateChanged(QDate dateBegin, QDate dateEnd);
+    // The shared range (or "all time") changed, whichever page changed it: every date button
+    // showing it follows.
+    void sgnRangeChanged();
     void sgnRoomCountChanged(int iRoomCount);
 
 public slots:
@@ -113,6 +116,9 @@ public:
 private:
     explicit CActiveLogicMgr(QObject* parent = nullptr);
     ~CActiveLogicMgr() override;
+
+    // Keeps the shared range and tells the pages when it changed.
+    void StoreRange(const QDate& begin, const QDate& end);
 
     void ConnectHost();
     void ReportAllMemberCounts();

@@ -117,6 +117,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     connect(facade, &CLogicMgr::sgnKboActiveRoomListAdded, this, &CRoomActivePage::OnKboActiveRoomListAdded);
     connect(facade, &CLogicMgr::sgnCurActiveRoomChanged, this, &CRoomActivePage::OnRoomWxidChanged);
     connect(mgr, &CActiveLogicMgr::sgnDateChanged, this, &CRoomActivePage::OnDateChanged);
+    connect(mgr, &CActiveLogicMgr::sgnRangeChanged, this, &CRoomActivePage::ShowRange);
     connect(mgr, &CActiveLogicMgr::sgnRoomCountChanged, this, &CRoomActivePage::OnRoomCountChanged);
     // The settings arrive after start; the first answer with rows is the first sign of groups.
     connect(mgr->RoomTableModel(), &CActiveTableModel::sgnRowCountChanged, this, &CRoomActivePage::OnItemChanged);

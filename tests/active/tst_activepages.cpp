@@ -190,6 +190,26 @@ private slots:
         QVERIFY(!page.ApplyRange(0, to));
     }
 
+    void everyDateButtonFollowsTheSharedRange()
+    {
+        CRoomActivePage page;
+        const QString range = QStringLiteral("2026.12.10-2026.12.12");
+        // Chosen on the member page: the group page's button shows it too, and back again.
+        QVERIFY(page.MemberWidget()->ApplyRange(CFilterPopupFriendTime::DayStart(QDate(2026, 12, 10)),
+                                                CFilterPopupFriendTime::DayEnd(QDate(2026, 12, 12))));
+        QCOMPARE(page.DateText(), range);
+        page.OnBackClicked();
+        QCOMPARE(page.DateText(), range);
+        // Cleared on the member page: all time everywhere.
+        page.MemberWidget()->OnDateCleared();
+        QCOMPARE(page.DateText(), QStringLiteral("全部时间"));
+        // The daily page's query moves the range for every button as well.
+        Mgr()->QueryDaily(QDate(2026, 12, 1), QDate(2026, 12, 3), 0, QString(), 1, 40);
+        Mgr()->SetAllDate(false);
+        QCOMPARE(page.DateText(), QStringLiteral("2026.12.01-2026.12.03"));
+        page.OnDateCleared();
+    }
+
     void rangePicker()
     {
         CFilterPopupFriendTime picker;
