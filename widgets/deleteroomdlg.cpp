@@ -1,15 +1,14 @@
 #include "deleteroomdlg.h"
 
-#include "configconstants.h"
+#include "config/configconstants.h"
 #include "server/logicmgr.h"
-
-#include <userlistwidget.h>
-#include <zuduvivo.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <userlistwidget.h>
+#include <zuduvivo.h>
 
 using namespace ConfigConstants;
 
