@@ -37,7 +37,6 @@ class CLogicMgr : public QObject, public CSingleton<CLogicMgr>
     friend class CSingleton<CLogicMgr>;
 
 public:
-
     // Settings synchronisation at start, and the reset at stop.
     void StartWork();
     void StopWork();
