@@ -20,6 +20,17 @@ QString Key(const QString& room, const QString& member)
 
 CInviteMsgThread::CInviteMsgThread(QObject* parent) : CWorkerThread(parent)
 {
+    ConnectRequests();
+}
+
+void CInviteMsgThread::ConnectRequests()
+{
+    // Emitted on the worker, run by the facade on its own thread.
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(this, &CInviteMsgThread::sgnInviteEnterReporting, facade, &CLogicMgr::SetKboInviteEnterRoom,
+            Qt::UniqueConnection);
+    connect(this, &CInviteMsgThread::sgnInviteRankAsking, facade,
+            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
 }
 
 CInviteMsgThread::~CInviteMsgThread()
@@ -43,10 +54,7 @@ void CInviteMsgThread::Listen()
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteMsgThread::OnKboInviteResultQueryed);
     connect(facade, &CLogicMgr::sgnKboInviteRankFailed, this, &CInviteMsgThread::OnKboInviteRankFailed);
-    connect(this, &CInviteMsgThread::sgnInviteEnterReporting, facade, &CLogicMgr::SetKboInviteEnterRoom,
-            Qt::UniqueConnection);
-    connect(this, &CInviteMsgThread::sgnInviteRankAsking, facade,
-            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
+    ConnectRequests();
 }
 
 void CInviteMsgThread::Stop()

@@ -52,6 +52,8 @@ public slots:
     void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 private:
+    // The requests go to the facade; again after a new facade was made.
+    void ConnectRequests();
     // Schedules the encouragement of (room, inviter) for an invitation at time.
     void Schedule(const QString& room, const QString& inviter, const QDateTime& time);
     // The first due encouragement, taken out of the map; empty when none is due.

@@ -10,6 +10,14 @@
 
 CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
 {
+    ConnectRequests();
+}
+
+void CInviteQueryThread::ConnectRequests()
+{
+    // Emitted on the worker, run by the facade on its own thread.
+    connect(this, &CInviteQueryThread::sgnInviteRankAsking, CLogicMgr::Instance(),
+            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
 }
 
 CInviteQueryThread::~CInviteQueryThread()
@@ -33,8 +41,7 @@ void CInviteQueryThread::Listen()
     CLogicMgr* facade = CLogicMgr::Instance();
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteQueryThread::OnKboInviteResultQueryed);
-    connect(this, &CInviteQueryThread::sgnInviteRankAsking, facade,
-            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
+    ConnectRequests();
 }
 
 void CInviteQueryThread::Stop()

@@ -51,6 +51,8 @@ public slots:
                                   QList<InviteResult> listResults);
 
 private:
+    // The rank requests go to the facade; again after a new facade was made.
+    void ConnectRequests();
     void Process(const QVnRecvMsg& msg);
     // The text, trimmed and without its mentions, is the group's command.
     static bool IsCommand(const QVnRecvMsg& msg, const QString& command);
