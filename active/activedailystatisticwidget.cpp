@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,6 +64,10 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     m_tableView = new CHoverTableView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_header = new CStatisticHeaderView(CStatisticHeaderView::kActiveDailyTable, m_tableView);
+    const QPointer<CActiveLogicMgr> sortSource(mgr);
+    m_header->SetSortStateSource([sortSource](int column) {
+        return sortSource ? sortSource->DailySortState(column) : int(CStatisticHeaderView::kNotSortable);
+    });
     m_tableView->setHorizontalHeader(m_header);
     m_tableView->setModel(mgr->DailyProxyModel());
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,9 +78,6 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     layout->addWidget(m_tableView, 1);
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
-    m_queryWatch = new QTimer(this);
-    m_queryWatch->setInterval(500);
-    connect(m_queryWatch, &QTimer::timeout, this, &CActiveDailyStatisticWidget::OnQueryWatch);
 
     m_pager = new CPageWidget(this);
     m_pager->setObjectName(QStringLiteral("widgetPager"));
@@ -91,6 +93,8 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     connect(m_pager, &CPageWidget::sgnNextPage, this, &CActiveDailyStatisticWidget::OnNextPageClicked);
     connect(m_pager, &CPageWidget::sgnGotoPage, this, &CActiveDailyStatisticWidget::OnGotoPageClicked);
     connect(m_header, &QHeaderView::sectionClicked, this, &CActiveDailyStatisticWidget::OnTableSectionClicked);
+    connect(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveRoomDailyFailed, this,
+            &CActiveDailyStatisticWidget::OnQueryFailed);
     connect(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveRoomDailyQueryed, this,
             &CActiveDailyStatisticWidget::OnKboActiveRoomDailyQueryed);
     CExportLogicMgr* exporter = CExportLogicMgr::Instance();
@@ -124,15 +128,11 @@ void CActiveDailyStatisticWidget::QueryDates(const QDate& begin, const QDate& en
 {
     m_page = qMax(1, page);
     m_querying->ShowTip();
-    m_queryWatch->start();
     CActiveLogicMgr::Instance()->QueryDaily(begin, end, m_sortMode, m_search, m_page, kDailyPageSize);
 }
 
-void CActiveDailyStatisticWidget::OnQueryWatch()
+void CActiveDailyStatisticWidget::OnQueryFailed()
 {
-    if (CActivePageHelper::ServerBusy())
-        return;
-    m_queryWatch->stop();
     if (!IsQuerying())
         return;
     m_querying->HideTip();
@@ -201,7 +201,6 @@ void CActiveDailyStatisticWidget::OnKboActiveRoomDailyQueryed(QList<CActiveDaily
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
-    m_queryWatch->stop();
     FitColumns();
     m_page = qMax(1, iCurPage);
     m_pager->SetPage(iCurPage, iPageCount);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activedailysum.h"
+#include "server/activedailysum.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,8 +29,8 @@ public:
     // Queries one page of a chosen range.
     void QueryDates(const QDate& begin, const QDate& end, int page);
     bool IsQuerying() const;
-    // The query failed: nothing is in flight any more and no answer came.
-    void OnQueryWatch();
+    // The facade reports the query failed: the wait ends without an answer.
+    void OnQueryFailed();
     int SortMode() const { return m_sortMode; }
     // The page (from 1) last asked for.
     int Page() const { return m_page; }
@@ -85,6 +85,5 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveDailyItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
-    QTimer* m_queryWatch = nullptr;
     CPageWidget* m_pager = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activedailysum.h"
 #include "activetablemodel.h"
+#include "server/activedailysum.h"
 
 #include <QList>
 

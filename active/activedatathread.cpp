@@ -2,8 +2,6 @@
 
 #include "base/zstatlogging.h"
 
-#include <QMutexLocker>
-
 namespace {
 constexpr int kQueryTimeBase = 5; // local time of the message
 constexpr int kBackdateSecs = CActiveDataThread::kSendIntervalSecs + 1;
@@ -17,8 +15,7 @@ CActiveDataThread::CActiveDataThread(QObject* parent) : CWorkerThread(parent)
 CActiveDataThread::~CActiveDataThread()
 {
     CWorkerThread::Stop();
-    QMutexLocker locker(&m_queueLock);
-    m_queue.clear();
+    m_queue.Clear();
 }
 
 void CActiveDataThread::Start()
@@ -53,14 +50,12 @@ void CActiveDataThread::Stop()
 
 void CActiveDataThread::AddRecvMsg(const QVnRecvMsg& msg)
 {
-    QMutexLocker locker(&m_queueLock);
-    m_queue.append(msg);
+    m_queue.Add(msg);
 }
 
 int CActiveDataThread::QueuedCount() const
 {
-    QMutexLocker locker(&m_queueLock);
-    return m_queue.size();
+    return m_queue.Count();
 }
 
 void CActiveDataThread::SendNow()
@@ -92,14 +87,10 @@ QString CActiveDataThread::SharedRoom(const QString& room)
 void CActiveDataThread::Drain(const QDateTime& now)
 {
     // Taken in slices so the host's thread never waits for more than one take.
-    QList<QVnRecvMsg> taken;
     for (;;) {
-        {
-            QMutexLocker locker(&m_queueLock);
-            if (m_queue.isEmpty())
-                break;
-            taken.swap(m_queue);
-        }
+        const QList<QVnRecvMsg> taken = m_queue.TakeAll();
+        if (taken.isEmpty())
+            break;
         for (const QVnRecvMsg& msg : qAsConst(taken)) {
             const QString room = msg.SendRoomId();
             QDateTime time = now;
@@ -125,7 +116,6 @@ void CActiveDataThread::Drain(const QDateTime& now)
                 ++it->count;
             }
         }
-        taken.clear();
     }
 }
 

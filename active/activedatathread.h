@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/lockedqueue.h"
 #include "base/workerthread.h"
 #include "server/localmembermsginfo.h"
 
@@ -7,7 +8,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QSet>
 #include <qvnrecvmsg.h>
 
@@ -68,8 +68,7 @@ private:
     void MoveAllToSendList();
     QString SharedRoom(const QString& room);
 
-    mutable QMutex m_queueLock;
-    QList<QVnRecvMsg> m_queue;
+    CLockedQueue<QVnRecvMsg> m_queue;
     std::atomic_bool m_sendNow{false};
 
     // Owned by the worker (and by the caller of Stop once the worker has ended).

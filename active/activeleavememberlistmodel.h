@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activeleavememberinfo.h"
+#include "server/activeleavememberinfo.h"
 
 #include <QAbstractListModel>
 

@@ -4,15 +4,16 @@
 #include "activedailyproxymodel.h"
 #include "activedailytablemodel.h"
 #include "activedatathread.h"
-#include "activeleavememberinfo.h"
 #include "activememberproxymodel.h"
 #include "activemembertablemodel.h"
 #include "activereadthread.h"
-#include "activewritethread.h"
 #include "activeroomproxymodel.h"
 #include "activeroomtablemodel.h"
-#include "config/plugincfgmgr.h"
+#include "activewritethread.h"
 #include "base/zstatlogging.h"
+#include "config/plugincfgmgr.h"
+#include "db/datamgr.h"
+#include "server/activeleavememberinfo.h"
 #include "server/logicmgr.h"
 
 #include <QMap>
@@ -41,9 +42,40 @@ CActiveLogicMgr::CActiveLogicMgr(QObject* parent)
     connect(m_memberCountTimer, &QTimer::timeout, this, &CActiveLogicMgr::OnTimeoutCheckWorkDate);
     connect(m_dateTimer, &QTimer::timeout, this, &CActiveLogicMgr::OnTimeoutDateChange);
     ConnectHost();
+    ConnectFacade();
+}
+
+void CActiveLogicMgr::ConnectFacade()
+{
+    CLogicMgr* facade = CLogicMgr::Instance();
+    // Direct connections: the facade's next step finds this manager's part done.
+    connect(
+        facade, &CLogicMgr::sgnPluginCfgReady, this,
+        [this](bool bUploaded) {
+            if (bUploaded)
+                OnConfigReady();
+        },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnActiveRoomsChanged, this,
+        [this](QStringList added, QStringList removed) {
+            if (!added.isEmpty())
+                AddRooms(added);
+            for (const QString& room : qAsConst(removed))
+                RemoveRoom(room);
+        },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnHistoryUploadStarting, this,
+        [this](int kind) {
+            if (kind == ServerConstants::kHistoryActive)
+                StartHistoryUpload();
+        },
+        Qt::DirectConnection);
+    connect(facade, &CLogicMgr::sgnHistoryBatchAccepted, this, &CActiveLogicMgr::OnHistoryBatchAccepted,
+            Qt::DirectConnection);
 
     // The answers to the manager's queries fill its models.
-    CLogicMgr* facade = CLogicMgr::Instance();
     connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this,
             [this](QList<CActiveRoomSum> rows) { RoomTableModel()->SetRows(rows); });
     connect(facade, &CLogicMgr::sgnKboActiveRoomDailyQueryed, this,
@@ -140,6 +172,44 @@ CActiveWriteThread* CActiveLogicMgr::GetWriteThread()
     connect(m_writeThread, &CActiveWriteThread::sgnHisEnterRoomDataDeleted, reader,
             &CActiveReadThread::DelUploadingEnterRoom);
     return m_writeThread;
+}
+
+void CActiveLogicMgr::StartHistoryUpload()
+{
+    CDataMgr* data = CDataMgr::Instance();
+    if (data->IsActiveDbExist())
+        data->MoveActiveDbToLocal();
+    if (!data->IsActiveLocalDbExist())
+        return;
+    CActiveReadThread* reader = GetReadThread();
+    CActiveWriteThread* writer = GetWriteThread();
+    // One run per start of work: a second settings upload does not start another.
+    if (reader->isRunning() || writer->isRunning())
+        return;
+    reader->SetDbInfo(data->ActiveLocalDbPath(), QString());
+    writer->SetDbInfo(data->ActiveLocalDbPath(), QString());
+    reader->Start();
+    writer->Start();
+}
+
+void CActiveLogicMgr::OnHistoryBatchAccepted(int batch, const QString& roomWxid, const QString& memberWxid)
+{
+    switch (batch) {
+    case ServerConstants::kBatchRoomDaily:
+        GetWriteThread()->DeleteRoomDaily(roomWxid);
+        break;
+    case ServerConstants::kBatchMemberDaily:
+        GetWriteThread()->DeleteMemberDaily(roomWxid, memberWxid);
+        break;
+    case ServerConstants::kBatchLeave:
+        GetWriteThread()->DeleteLeave(roomWxid);
+        break;
+    case ServerConstants::kBatchEnter:
+        GetWriteThread()->DeleteEnter(roomWxid);
+        break;
+    default:
+        break;
+    }
 }
 
 void CActiveLogicMgr::StopHistoryThreads()
@@ -408,56 +478,4 @@ void CActiveLogicMgr::RemoveRoom(const QString& roomWxid)
     RoomTableModel()->RemoveRoom(roomWxid);
     DailyTableModel()->RemoveRoom(roomWxid);
     emit sgnRoomCountChanged(RoomTableModel()->rowCount());
-}
-
-// Answers -------------------------------------------------------------------------------
-
-QList<CActiveRoomSum> CActiveLogicMgr::RoomRowsFromAnswer(const QJsonArray& data)
-{
-    const QSet<QString> mine = ZUdUvivo::Instance()->GetAllRoomIdSet();
-    const QStringList cfg = CPluginCfgMgr::Instance()->ActiveRoomList();
-    QList<CActiveRoomSum> rows;
-    QSet<QString> kept;
-    for (const QJsonValue& value : data) {
-        const CActiveRoomSum row = CActiveRoomSum::fromJson(value.toObject());
-        if (mine.contains(row.strRoomWxid) && CPluginCfgMgr::Instance()->IsActiveRoom(row.strRoomWxid)
-            && !kept.contains(row.strRoomWxid)) {
-            rows.append(row);
-            kept.insert(row.strRoomWxid);
-        }
-    }
-    for (const QString& room : cfg) {
-        if (kept.contains(room))
-            continue;
-        CActiveRoomSum row;
-        row.strRoomWxid = room;
-        rows.append(row);
-        kept.insert(room);
-    }
-    return rows;
-}
-
-QList<CActiveMemberSum> CActiveLogicMgr::MemberRowsFromAnswer(const QString& roomWxid, const QJsonArray& data)
-{
-    // The member list keeps the host's order, so rows without figures come out stable.
-    const QStringList members = ZUdUvivo::Instance()->RoomInfo(roomWxid).MemberList();
-    const QSet<QString> memberSet(members.begin(), members.end());
-    QList<CActiveMemberSum> rows;
-    QSet<QString> kept;
-    for (const QJsonValue& value : data) {
-        const CActiveMemberSum row = CActiveMemberSum::fromJson(value.toObject(), roomWxid);
-        if (!kept.contains(row.strMemberWxid) && memberSet.contains(row.strMemberWxid)) {
-            rows.append(row);
-            kept.insert(row.strMemberWxid);
-        }
-    }
-    for (const QString& member : members) {
-        if (kept.contains(member))
-            continue;
-        CActiveMemberSum row;
-        row.InitEmpty(roomWxid, member);
-        rows.append(row);
-        kept.insert(member);
-    }
-    return rows;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "activedailysum.h"
-#include "activemembersum.h"
-#include "activeroomsum.h"
 #include "base/singleton.h"
+#include "server/activedailysum.h"
+#include "server/activemembersum.h"
+#include "server/activeroomsum.h"
 
 #include <QDate>
-#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -52,6 +51,9 @@ public:
     // History upload threads, created and connected on first call; owned by the manager.
     CActiveReadThread* GetReadThread();
     CActiveWriteThread* GetWriteThread();
+    // Moves the older activity file aside and starts uploading its history copy, once per
+    // start of work.
+    void StartHistoryUpload();
 
     // Sort marks of the header views, per column: 0 the column does not sort, 1 it sorts but
     // is not the sort column, 2 it is sorted ascending, 3 descending.
@@ -87,13 +89,6 @@ public:
     QList<CActiveRoomSum> RoomRows() const;
     int RoomCount() const;
 
-    // Turning the server's answers into rows (the facade only reads the envelope). Group
-    // summaries keep the configured groups the user is still in, once each, and add an
-    // empty row for every configured group the answer left out; member summaries do the
-    // same with the group's current members.
-    static QList<CActiveRoomSum> RoomRowsFromAnswer(const QJsonArray& data);
-    static QList<CActiveMemberSum> MemberRowsFromAnswer(const QString& roomWxid, const QJsonArray& data);
-
 signals:
     void sgnDateChanged(QDate dateBegin, QDate dateEnd);
     // The shared range (or "all time") changed, whichever page changed it: every date button
@@ -121,6 +116,9 @@ private:
     void StoreRange(const QDate& begin, const QDate& end);
 
     void ConnectHost();
+    void ConnectFacade();
+    // The server accepted a history batch: its rows leave the history copy.
+    void OnHistoryBatchAccepted(int batch, const QString& roomWxid, const QString& memberWxid);
     void ReportAllMemberCounts();
     int SortStateOf(int column, bool sortable, int sortColumn, Qt::SortOrder order) const;
     void StopHistoryThreads();

@@ -1,12 +1,12 @@
 #include "activememberstatisticwidget.h"
 
 #include "activeconstants.h"
+#include "activedatathread.h"
 #include "activelogicmgr.h"
 #include "activememberitemdelegate.h"
 #include "activememberproxymodel.h"
 #include "activemembertablemodel.h"
 #include "activepagehelper.h"
-#include "activedatathread.h"
 #include "export/csvwriter.h"
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -88,6 +89,10 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     m_tableView = new CHoverTableView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_header = new CStatisticHeaderView(CStatisticHeaderView::kActiveMemberTable, m_tableView);
+    const QPointer<CActiveLogicMgr> sortSource(mgr);
+    m_header->SetSortStateSource([sortSource](int column) {
+        return sortSource ? sortSource->MemberSortState(column) : int(CStatisticHeaderView::kNotSortable);
+    });
     m_tableView->setHorizontalHeader(m_header);
     m_tableView->setModel(mgr->MemberProxyModel());
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,9 +103,6 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     layout->addWidget(m_tableView, 1);
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
-    m_queryWatch = new QTimer(this);
-    m_queryWatch->setInterval(500);
-    connect(m_queryWatch, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnQueryWatch);
 
     m_delayTimer->setSingleShot(true);
     m_delayTimer->setInterval(1000);
@@ -121,6 +123,8 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     connect(m_tbtnSelectDate, &CTabDateButton::sgnTabClicked, this, &CActiveMemberStatisticWidget::OnTabNameClicked);
     connect(m_tbtnSelectDate, &CTabDateButton::sgnDateCleared, this, &CActiveMemberStatisticWidget::OnDateCleared);
     CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnKboActiveMemberSumFailed, this,
+            &CActiveMemberStatisticWidget::OnQueryFailed);
     connect(facade, &CLogicMgr::sgnCurActiveRoomChanged, this, &CActiveMemberStatisticWidget::OnRoomWxidChanged);
     connect(facade, &CLogicMgr::sgnKboActiveMemberSumQueryed, this,
             &CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed);
@@ -136,7 +140,6 @@ void CActiveMemberStatisticWidget::ShowRange()
 void CActiveMemberStatisticWidget::Query()
 {
     m_querying->ShowTip();
-    m_queryWatch->start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryMemberSumAll();
@@ -144,11 +147,8 @@ void CActiveMemberStatisticWidget::Query()
         mgr->QueryMemberSum(mgr->DateBegin(), mgr->DateEnd());
 }
 
-void CActiveMemberStatisticWidget::OnQueryWatch()
+void CActiveMemberStatisticWidget::OnQueryFailed()
 {
-    if (CActivePageHelper::ServerBusy())
-        return;
-    m_queryWatch->stop();
     if (!IsQuerying())
         return;
     m_querying->HideTip();
@@ -169,7 +169,6 @@ bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     mgr->SetAllDate(false);
     m_querying->ShowTip();
-    m_queryWatch->start();
     mgr->QueryMemberSum(begin, end);
     ShowRange();
     return true;
@@ -235,7 +234,6 @@ void CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed(QList<CActiveMemb
 void CActiveMemberStatisticWidget::OnQueryMemberFinished()
 {
     m_querying->HideTip();
-    m_queryWatch->stop();
     OnTimeoutRefresh();
 }
 

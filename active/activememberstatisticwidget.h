@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activemembersum.h"
+#include "server/activemembersum.h"
 
 #include <QWidget>
 
@@ -26,8 +26,8 @@ public:
     QString RoomWxid() const { return m_roomWxid; }
     void Query();
     bool IsQuerying() const;
-    // The query failed: nothing is in flight any more and no answer came.
-    void OnQueryWatch();
+    // The facade reports the query failed: the wait ends without an answer.
+    void OnQueryFailed();
     // Takes a range from the picker's times; false (with the tip) when it is refused.
     bool ApplyRange(qint64 beginSecs, qint64 endSecs);
     void ShowRange();
@@ -76,6 +76,5 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveMemberItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
-    QTimer* m_queryWatch = nullptr;
     QTimer* m_delayTimer = nullptr;
 };

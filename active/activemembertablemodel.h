@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activemembersum.h"
 #include "activetablemodel.h"
+#include "server/activemembersum.h"
 
 #include <QList>
 

@@ -2,19 +2,18 @@
 
 #include "activeconstants.h"
 #include "activelogicmgr.h"
-#include "widgets/tabdatebutton.h"
 #include "export/exportlogicmgr.h"
-#include "server/statistichttpmgr.h"
+#include "widgets/tabdatebutton.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QHeaderView>
 #include <QIcon>
 #include <QJsonObject>
-#include <QHeaderView>
 #include <QPushButton>
-#include <filterpopupfriendtime.h>
 #include <QTableView>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <pluginid.h>
 #include <zuduvivo.h>
 
@@ -73,11 +72,6 @@ void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QH
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, width);
     }
-}
-
-bool CActivePageHelper::ServerBusy()
-{
-    return CStatisticHttpMgr::Instance()->PendingCount() > 0;
 }
 
 void CActivePageHelper::SetRefreshing(QPushButton* button)

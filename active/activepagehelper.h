@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class CTabDateButton;
@@ -38,10 +37,6 @@ public:
     // Fixed widths that fit each header (with room for the sort mark) and the widest of the
     // first rows; the stretch column takes the rest. minWidths gives a floor per column.
     static void FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths = {});
-
-    // True while the statistics server client still has requests in flight. A query whose
-    // answer never came once nothing is in flight has failed (failures send no signal).
-    static bool ServerBusy();
 
     static void SetRefreshing(QPushButton* button);
     static void SetRefreshed(QPushButton* button, const QString& timeText);

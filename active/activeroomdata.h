@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activeroomsum.h"
+#include "server/activeroomsum.h"
 
 #include <QVariant>
 

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,10 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_tableView = new CHoverTableView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_header = new CStatisticHeaderView(CStatisticHeaderView::kActiveRoomTable, m_tableView);
+    const QPointer<CActiveLogicMgr> sortSource(mgr);
+    m_header->SetSortStateSource([sortSource](int column) {
+        return sortSource ? sortSource->RoomSortState(column) : int(CStatisticHeaderView::kNotSortable);
+    });
     m_header->SetShowCheck(true);
     m_tableView->setHorizontalHeader(m_header);
     m_tableView->setModel(mgr->RoomProxyModel());
@@ -61,9 +66,6 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
 
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
-    m_queryWatch = new QTimer(this);
-    m_queryWatch->setInterval(500);
-    connect(m_queryWatch, &QTimer::timeout, this, &CActiveRoomStatisticWidget::OnQueryWatch);
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("frameSum"));
@@ -113,6 +115,7 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     connect(mgr->RoomProxyModel(), &QAbstractItemModel::rowsRemoved, this, &CActiveRoomStatisticWidget::UpdateTotals);
 
     CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnKboActiveRoomSumFailed, this, &CActiveRoomStatisticWidget::OnQueryFailed);
     connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this, &CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed);
     connect(facade, &CLogicMgr::sgnKboActiveRoomDeleted, this, &CActiveRoomStatisticWidget::OnKboActiveRoomDeleted);
     connect(facade, &CLogicMgr::sgnKboActiveRoomListAdded, this, &CActiveRoomStatisticWidget::OnKboActiveRoomListAdded);
@@ -150,13 +153,11 @@ QLabel* CActiveRoomStatisticWidget::AddFigure(QLayout* layout, const QString& ca
 void CActiveRoomStatisticWidget::ShowQuerying()
 {
     m_querying->ShowTip();
-    m_queryWatch->start();
 }
 
 void CActiveRoomStatisticWidget::Query()
 {
     m_querying->ShowTip();
-    m_queryWatch->start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryRoomSumAll();
@@ -164,11 +165,8 @@ void CActiveRoomStatisticWidget::Query()
         mgr->QueryRoomSum(mgr->DateBegin(), mgr->DateEnd());
 }
 
-void CActiveRoomStatisticWidget::OnQueryWatch()
+void CActiveRoomStatisticWidget::OnQueryFailed()
 {
-    if (CActivePageHelper::ServerBusy())
-        return;
-    m_queryWatch->stop();
     if (!IsQuerying())
         return;
     m_querying->HideTip();
@@ -194,7 +192,6 @@ void CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum>
 {
     Q_UNUSED(listDatas)
     m_querying->HideTip();
-    m_queryWatch->stop();
     FitColumns();
     m_header->SetCheckState(Qt::Unchecked);
     m_header->viewport()->update();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activeleavememberinfo.h"
-#include "activeroomsum.h"
+#include "server/activeleavememberinfo.h"
+#include "server/activeroomsum.h"
 
 #include <QItemSelection>
 #include <QPoint>
@@ -30,8 +30,8 @@ public:
     // Runs the summary query of the manager's mode and covers the table until it is answered.
     void Query();
     bool IsQuerying() const;
-    // The query failed: nothing is in flight any more and no answer came.
-    void OnQueryWatch();
+    // The facade reports the query failed: the wait ends without an answer.
+    void OnQueryFailed();
     void ShowQuerying();
     CHoverTableView* TableView() const { return m_tableView; }
     CStatisticHeaderView* HeaderView() const { return m_header; }
@@ -82,7 +82,6 @@ private:
     CStatisticHeaderView* m_header = nullptr;
     CActiveRoomItemDelegate* m_delegate = nullptr;
     CBgTipLabel* m_querying = nullptr;
-    QTimer* m_queryWatch = nullptr;
     QLabel* m_labelCheckCount = nullptr;
     QLabel* m_labelMemberCount = nullptr;
     QLabel* m_labelEnterMemberCount = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activeroomsum.h"
 #include "activetablemodel.h"
+#include "server/activeroomsum.h"
 
 #include <QList>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "db/dbtask.h"
-#include "db/dbtaskqueue.h"
+#include "base/lockedqueue.h"
+#include "db/dbtask.h"
 #include "db/dbworkerthread.h"
 
 
@@ -53,7 +54,7 @@ private:
     void AddTask(int type, const QString& room, const QString& member = QString());
     bool Execute(const CDbTask& task);
 
-    CDbTaskQueue m_tasks;
+    CLockedQueue<CDbTask> m_tasks;
     std::unique_ptr<CDBJoinRoom> m_joinTable;
     std::unique_ptr<CDBLeaveRoom> m_leaveTable;
     std::unique_ptr<CDBMemberCount> m_countTable;

@@ -9,10 +9,10 @@
 #include "activeroomstatisticwidget.h"
 #include "activeroomtablemodel.h"
 #include "config/configconstants.h"
-#include "config/deleteroomdlg.h"
 #include "config/plugincfgmgr.h"
-#include "config/selectroomdlg.h"
 #include "server/logicmgr.h"
+#include "widgets/deleteroomdlg.h"
+#include "widgets/selectroomdlg.h"
 #include "widgets/tabdatebutton.h"
 
 #include <QHBoxLayout>

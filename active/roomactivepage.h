@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activedailysum.h"
-#include "activeroomsum.h"
+#include "server/activedailysum.h"
+#include "server/activeroomsum.h"
 
 #include <QDate>
 #include <QWidget>

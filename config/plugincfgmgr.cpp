@@ -1,7 +1,6 @@
 #include "plugincfgmgr.h"
 
-#include "invite/inviteroomset.h"
-#include "server/logicmgr.h"
+#include "config/inviteroomset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,10 +147,10 @@ void CPluginCfgMgr::MoveCfgFileToLocal()
         ZUdUvivo::LogError(QStringLiteral("群统计：配置文件备份失败，保留原文件 %1").arg(path));
 }
 
-void CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
+bool CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
 {
     if (cfg.isEmpty())
-        return;
+        return false;
     bool uploadNeeded = false;
 
     AppendUnique(m_blockUsers, StringsOf(cfg.value(QStringLiteral("invite_block_user_list"))));
@@ -212,9 +211,7 @@ void CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
     m_joinNewRoom = cfg.value(QStringLiteral("is_join_new_room")).toBool(false);
 
     emit sgnInviteRoomChanged(m_roomSets.size());
-
-    if (uploadNeeded)
-        CLogicMgr::Instance()->SetPluginCfg(false, QMap<QString, QString>());
+    return uploadNeeded;
 }
 
 QJsonObject CPluginCfgMgr::ToJson()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/singleton.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -26,7 +27,9 @@ public:
     bool CfgFileExists() const;
     void LoadCfgFile();
     void MoveCfgFileToLocal();
-    void ParseCfg(const QJsonObject& cfg);
+    // True when the settings read need to go back to the server in their current form (an
+    // older form was read, or the default record was missing).
+    bool ParseCfg(const QJsonObject& cfg);
     QJsonObject ToJson();
 
     // Change sets: previous values by key, applied to restore settings after a refused upload.

@@ -1,16 +1,15 @@
 #include "formcommand.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
-#include "inviteroomset.h"
 #include "invitewidgetcommand.h"
 #include "server/logicmgr.h"
-
-#include <zuduvivo.h>
 
 #include <QHBoxLayout>
 #include <QMap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <zuduvivo.h>
 
 namespace {
 QString Flag(bool on)

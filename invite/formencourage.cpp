@@ -1,16 +1,15 @@
 #include "formencourage.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
-#include "inviteroomset.h"
 #include "invitewidgetencourage.h"
 #include "server/logicmgr.h"
-
-#include <zuduvivo.h>
 
 #include <QHBoxLayout>
 #include <QMap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <zuduvivo.h>
 
 CFormEncourage::CFormEncourage(QWidget* parent) : CTDialog(parent)
 {

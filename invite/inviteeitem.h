@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -19,6 +20,9 @@ public:
     // Takes "member_wxid" and "in_time"; the group and the inviter are stamped by the reader.
     void FromJson(const QJsonObject& json);
     static CInviteeItem fromJson(const QJsonObject& json);
+    // The invitee items of a rank answer, each stamped with its line's group and inviter,
+    // the latest first.
+    static QList<CInviteeItem> ListFromAnswer(const QJsonArray& data);
     QJsonObject ToJson() const;
 };
 Q_DECLARE_METATYPE(CInviteeItem)

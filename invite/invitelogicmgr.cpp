@@ -1,17 +1,26 @@
 #include "invitelogicmgr.h"
 
 #include "config/plugincfgmgr.h"
+#include "db/datamgr.h"
 #include "inviteenterinfo.h"
 #include "invitemsgthread.h"
 #include "invitequerythread.h"
 #include "invitereadthread.h"
-#include "invitewritethread.h"
 #include "inviteresultproxymodel.h"
 #include "inviteresulttablemodel.h"
+#include "invitewritethread.h"
 #include "server/logicmgr.h"
 
 #include <userlistmodel.h>
 #include <zuduvivo.h>
+
+namespace {
+// Kinds of one group's invitation history round.
+constexpr int kSumAccepted = 1;
+constexpr int kRelationAccepted = 2;
+constexpr int kDetailAccepted = 4;
+constexpr int kAllAccepted = kSumAccepted | kRelationAccepted | kDetailAccepted;
+} // namespace
 
 CInviteLogicMgr::CInviteLogicMgr(QObject* parent)
     : QObject(parent), m_roomModel(new CUserListModel(this)), m_blockModel(new CUserListModel(this))
@@ -21,9 +30,43 @@ CInviteLogicMgr::CInviteLogicMgr(QObject* parent)
     qRegisterMetaType<InviteResult>("InviteResult");
     qRegisterMetaType<QList<InviteResult>>("QList<InviteResult>");
     qRegisterMetaType<CInviteEnterInfo>("CInviteEnterInfo");
+    ConnectFacade();
+}
+
+void CInviteLogicMgr::ConnectFacade()
+{
+    CLogicMgr* facade = CLogicMgr::Instance();
+    // Direct connections: the facade's next step finds this manager's part done.
+    connect(facade, &CLogicMgr::sgnPluginCfgReady, this, &CInviteLogicMgr::Reload, Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnInviteRoomsChanged, this,
+        [this](QStringList added, QStringList removed) {
+            AddRooms(added);
+            for (const QString& room : qAsConst(removed))
+                RemoveRoom(room);
+        },
+        Qt::DirectConnection);
+    // A rank answer's invitees replace the group's items before the answer is announced.
+    connect(
+        facade, &CLogicMgr::sgnKboInviteRankAnswered, this,
+        [this](QString room, QJsonArray data) {
+            RemoveItems(room);
+            AppendItems(CInviteeItem::ListFromAnswer(data));
+        },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnHistoryUploadStarting, this,
+        [this](int kind) {
+            if (kind == ServerConstants::kHistoryInvite)
+                StartHistoryUpload();
+        },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnHistoryBatchAccepted, this,
+        [this](int batch, QString room, QString) { OnHistoryBatchAccepted(batch, room); }, Qt::DirectConnection);
 
     // Answers asked for by the pages replace the rank table.
-    connect(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed, this,
+    connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this,
             [this](QString, QString, bool bIsFromUI, QList<InviteResult> results) {
                 if (bIsFromUI)
                     ResultModel()->SetRows(results);
@@ -58,6 +101,10 @@ CInviteReadThread* CInviteLogicMgr::ReadThread()
     if (m_readThread)
         return m_readThread;
     m_readThread = new CInviteReadThread(this);
+    // Sums open a group's round, before their upload goes out; the group is deleted once
+    // all three kinds are accepted.
+    connect(m_readThread, &CInviteReadThread::sgnInviteSumUploading, this,
+            [this](QString room) { m_historyAccepted.insert(room, 0); });
     CLogicMgr* facade = CLogicMgr::Instance();
     connect(m_readThread, &CInviteReadThread::sgnInviteRelationUploading, facade, &CLogicMgr::OnInviteRelationUploading);
     connect(m_readThread, &CInviteReadThread::sgnInviteDetailUploading, facade, &CLogicMgr::OnInviteDetailUploading);
@@ -73,6 +120,50 @@ CInviteWriteThread* CInviteLogicMgr::WriteThread()
     m_writeThread = new CInviteWriteThread(this);
     connect(m_writeThread, &CInviteWriteThread::sgnDbInviteRoomDeleted, reader, &CInviteReadThread::DelUploadingRoom);
     return m_writeThread;
+}
+
+void CInviteLogicMgr::StartHistoryUpload()
+{
+    CDataMgr* data = CDataMgr::Instance();
+    if (data->IsInviteDbExist())
+        data->MoveInviteDbToLocal();
+    if (!data->IsInviteLocalDbExist())
+        return;
+    CInviteReadThread* reader = ReadThread();
+    CInviteWriteThread* writer = WriteThread();
+    if (reader->isRunning() || writer->isRunning())
+        return;
+    m_historyAccepted.clear();
+    reader->SetDbPath(data->InviteLocalDbPath(), QString());
+    writer->SetDbPath(data->InviteLocalDbPath(), QString());
+    reader->Start();
+    writer->Start();
+}
+
+void CInviteLogicMgr::OnHistoryBatchAccepted(int batch, const QString& roomWxid)
+{
+    int kind = 0;
+    switch (batch) {
+    case ServerConstants::kBatchInviteSum:
+        kind = kSumAccepted;
+        break;
+    case ServerConstants::kBatchInviteRelation:
+        kind = kRelationAccepted;
+        break;
+    case ServerConstants::kBatchInviteDetail:
+        kind = kDetailAccepted;
+        break;
+    default:
+        return;
+    }
+    auto it = m_historyAccepted.find(roomWxid);
+    if (it == m_historyAccepted.end())
+        return;
+    it.value() |= kind;
+    if (it.value() != kAllAccepted)
+        return;
+    m_historyAccepted.erase(it);
+    WriteThread()->AddDeleteRoomTask(roomWxid);
 }
 
 void CInviteLogicMgr::StopHistoryThreads()

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "inviteeitem.h"
-#include "inviteresult.h"
 #include "base/singleton.h"
+#include "inviteeitem.h"
+#include "server/inviteresult.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -52,6 +53,9 @@ public:
     // History upload threads, created and connected on first call.
     CInviteReadThread* ReadThread();
     CInviteWriteThread* WriteThread();
+    // Moves the older invitation file aside and starts uploading its history copy, once per
+    // start of work.
+    void StartHistoryUpload();
 
     // Sort mark of the rank table's header, per column: 0 the column does not sort, 1 it sorts
     // but is not the sort column, 2 it is sorted ascending, 3 descending.
@@ -74,6 +78,11 @@ private:
     explicit CInviteLogicMgr(QObject* parent = nullptr);
     ~CInviteLogicMgr() override;
     void StopHistoryThreads();
+    void ConnectFacade();
+    // A group's invitation history leaves the local file only when its sums, pairs and
+    // details were all accepted: bits of the accepted kinds of the latest round per group.
+    void OnHistoryBatchAccepted(int batch, const QString& roomWxid);
+    QHash<QString, int> m_historyAccepted;
 
     QList<CInviteeItem> m_items;
     CUserListModel* m_roomModel = nullptr;

@@ -1,8 +1,8 @@
 #include "invitemsgthread.h"
 
+#include "base/zstatlogging.h"
 #include "config/plugincfgmgr.h"
 #include "invitelogicmgr.h"
-#include "base/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>
@@ -20,6 +20,17 @@ QString Key(const QString& room, const QString& member)
 
 CInviteMsgThread::CInviteMsgThread(QObject* parent) : CWorkerThread(parent)
 {
+    ConnectRequests();
+}
+
+void CInviteMsgThread::ConnectRequests()
+{
+    // Emitted on the worker, run by the facade on its own thread.
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(this, &CInviteMsgThread::sgnInviteEnterReporting, facade, &CLogicMgr::SetKboInviteEnterRoom,
+            Qt::UniqueConnection);
+    connect(this, &CInviteMsgThread::sgnInviteRankAsking, facade,
+            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
 }
 
 CInviteMsgThread::~CInviteMsgThread()
@@ -43,6 +54,7 @@ void CInviteMsgThread::Listen()
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteMsgThread::OnKboInviteResultQueryed);
     connect(facade, &CLogicMgr::sgnKboInviteRankFailed, this, &CInviteMsgThread::OnKboInviteRankFailed);
+    ConnectRequests();
 }
 
 void CInviteMsgThread::Stop()
@@ -55,8 +67,7 @@ void CInviteMsgThread::Stop()
 
 int CInviteMsgThread::QueuedCount() const
 {
-    QMutexLocker locker(&m_queueLock);
-    return m_queue.size();
+    return m_queue.Count();
 }
 
 int CInviteMsgThread::PendingEncourageCount() const
@@ -92,8 +103,7 @@ void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoo
     }
     if (infos.isEmpty())
         return;
-    QMutexLocker locker(&m_queueLock);
-    m_queue.append(infos);
+    m_queue.Add(infos);
 }
 
 void CInviteMsgThread::Schedule(const QString& room, const QString& inviter, const QDateTime& time)
@@ -139,21 +149,14 @@ QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QS
 void CInviteMsgThread::Tick(const QDateTime& now)
 {
     CInviteEnterInfo info;
-    bool taken = false;
+    const bool taken = m_queue.TakeFirst(&info);
     QSet<QString> unreported;
-    {
-        QMutexLocker locker(&m_queueLock);
-        if (!m_queue.isEmpty()) {
-            info = m_queue.takeFirst();
-            taken = true;
-        }
-        for (const CInviteEnterInfo& queued : qAsConst(m_queue))
-            unreported.insert(Key(queued.room_wxid, queued.inviter_wxid));
-    }
-    CLogicMgr* facade = CLogicMgr::Instance();
+    const QList<CInviteEnterInfo> queued = m_queue.Items();
+    for (const CInviteEnterInfo& later : queued)
+        unreported.insert(Key(later.room_wxid, later.inviter_wxid));
     if (taken) {
         unreported.insert(Key(info.room_wxid, info.inviter_wxid));
-        facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+        emit sgnInviteEnterReporting(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
     }
 
     const QPair<QString, QString> due = TakeDue(now, unreported);
@@ -164,7 +167,7 @@ void CInviteMsgThread::Tick(const QDateTime& now)
         ++m_asked[Key(due.first, due.second)];
     }
     qCDebug(lcInvite) << "encouragement due for" << due.second << "in" << due.first;
-    facade->GetKboInviteRank(due.first, due.second, false);
+    emit sgnInviteRankAsking(due.first, due.second, false);
 }
 
 QString CInviteMsgThread::EncourageText(const QString& room, const InviteResult& result)

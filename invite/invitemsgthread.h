@@ -1,8 +1,9 @@
 #pragma once
 
-#include "inviteenterinfo.h"
-#include "inviteresult.h"
+#include "base/lockedqueue.h"
 #include "base/workerthread.h"
+#include "inviteenterinfo.h"
+#include "server/inviteresult.h"
 
 #include <QList>
 #include <QMap>
@@ -38,6 +39,12 @@ public:
     int QueuedCount() const;
     int PendingEncourageCount() const;
 
+signals:
+    // Reports one invitation; asks for a rank for an encouragement. Connected to the facade,
+    // which runs them on its own thread.
+    void sgnInviteEnterReporting(QString strRoomWxid, QString strInviterWxid, QString strInviteeWxid);
+    void sgnInviteRankAsking(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
+
 public slots:
     void OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoomMemInfo> members);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
@@ -45,14 +52,15 @@ public slots:
     void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 private:
+    // The requests go to the facade; again after a new facade was made.
+    void ConnectRequests();
     // Schedules the encouragement of (room, inviter) for an invitation at time.
     void Schedule(const QString& room, const QString& inviter, const QDateTime& time);
     // The first due encouragement, taken out of the map; empty when none is due.
     // Entries whose invitations are still queued or went out in this tick are not due yet.
     QPair<QString, QString> TakeDue(const QDateTime& now, const QSet<QString>& unreported);
 
-    mutable QMutex m_queueLock;
-    QList<CInviteEnterInfo> m_queue;
+    CLockedQueue<CInviteEnterInfo> m_queue;
     mutable QMutex m_encourageLock;
     QMap<QString, QDateTime> m_encourage;
     // Rank queries sent for an encouragement and not answered yet, with the attempts made.

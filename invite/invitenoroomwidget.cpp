@@ -1,6 +1,6 @@
 #include "invitenoroomwidget.h"
 
-#include "config/selectroomdlg.h"
+#include "widgets/selectroomdlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

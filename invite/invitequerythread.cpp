@@ -1,8 +1,8 @@
 #include "invitequerythread.h"
 
+#include "base/zstatlogging.h"
 #include "config/plugincfgmgr.h"
 #include "invitelogicmgr.h"
-#include "base/zstatlogging.h"
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>
@@ -10,14 +10,20 @@
 
 CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
 {
+    ConnectRequests();
+}
+
+void CInviteQueryThread::ConnectRequests()
+{
+    // Emitted on the worker, run by the facade on its own thread.
+    connect(this, &CInviteQueryThread::sgnInviteRankAsking, CLogicMgr::Instance(),
+            qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
 }
 
 CInviteQueryThread::~CInviteQueryThread()
 {
     Stop();
-    QMutexLocker queueLocker(&m_queueLock);
-    m_queue.clear();
-    queueLocker.unlock();
+    m_queue.Clear();
     QMutexLocker pendingLocker(&m_pendingLock);
     m_askers.clear();
 }
@@ -35,6 +41,7 @@ void CInviteQueryThread::Listen()
     CLogicMgr* facade = CLogicMgr::Instance();
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteQueryThread::OnKboInviteResultQueryed);
+    ConnectRequests();
 }
 
 void CInviteQueryThread::Stop()
@@ -47,8 +54,7 @@ void CInviteQueryThread::Stop()
 
 int CInviteQueryThread::QueuedCount() const
 {
-    QMutexLocker locker(&m_queueLock);
-    return m_queue.size();
+    return m_queue.Count();
 }
 
 int CInviteQueryThread::PendingAskerCount() const
@@ -63,7 +69,6 @@ void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
     if (room.isEmpty() || msg.MsgType() != QVnRecvMsg::TextMsg || !CInviteLogicMgr::Instance()->IsInviteRoom(room))
         return;
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
-    QMutexLocker locker(&m_queueLock);
     if (!cfg->IsCommandOpen(room) || cfg->CommandValue(room).isEmpty())
         return;
     QStringList ats = msg.AtUserList();
@@ -79,7 +84,7 @@ void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
     if (!IsCommand(msg, cfg->CommandValue(room)))
         return;
     qCDebug(lcInvite) << "command from" << msg.SendUserId() << "in" << room;
-    m_queue.append(msg);
+    m_queue.Add(msg);
 }
 
 bool CInviteQueryThread::IsCommand(const QVnRecvMsg& msg, const QString& command)
@@ -95,13 +100,8 @@ void CInviteQueryThread::Tick(const QDateTime& now)
 {
     Q_UNUSED(now)
     QVnRecvMsg msg;
-    {
-        QMutexLocker locker(&m_queueLock);
-        if (m_queue.isEmpty())
-            return;
-        msg = m_queue.takeFirst();
-    }
-    Process(msg);
+    if (m_queue.TakeFirst(&msg))
+        Process(msg);
 }
 
 void CInviteQueryThread::Process(const QVnRecvMsg& msg)
@@ -114,7 +114,7 @@ void CInviteQueryThread::Process(const QVnRecvMsg& msg)
         QMutexLocker locker(&m_pendingLock);
         m_askers.insert(room, msg.SendUserId());
     }
-    CLogicMgr::Instance()->GetKboInviteRank(room, QString(), false);
+    emit sgnInviteRankAsking(room, QString(), false);
 }
 
 void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,

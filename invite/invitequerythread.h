@@ -1,7 +1,8 @@
 #pragma once
 
-#include "inviteresult.h"
+#include "base/lockedqueue.h"
 #include "base/workerthread.h"
+#include "server/inviteresult.h"
 
 #include <QList>
 #include <QMultiMap>
@@ -40,18 +41,23 @@ public:
     int QueuedCount() const;
     int PendingAskerCount() const;
 
+signals:
+    // Asks for a group's rank; connected to the facade, which runs it on its own thread.
+    void sgnInviteRankAsking(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
+
 public slots:
     void OnRecvMsg(QVnRecvMsg msg);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                   QList<InviteResult> listResults);
 
 private:
+    // The rank requests go to the facade; again after a new facade was made.
+    void ConnectRequests();
     void Process(const QVnRecvMsg& msg);
     // The text, trimmed and without its mentions, is the group's command.
     static bool IsCommand(const QVnRecvMsg& msg, const QString& command);
 
-    mutable QMutex m_queueLock;
-    QList<QVnRecvMsg> m_queue;
+    CLockedQueue<QVnRecvMsg> m_queue;
     mutable QMutex m_pendingLock;
     QMultiMap<QString, QString> m_askers;
 };

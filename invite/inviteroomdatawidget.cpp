@@ -1,11 +1,11 @@
 #include "inviteroomdatawidget.h"
 
-#include "config/selectroomdlg.h"
 #include "invitenodatawidget.h"
 #include "inviteroomwidget.h"
 #include "invitetabledatawidget.h"
 #include "roomblockusercfgdlg.h"
 #include "server/logicmgr.h"
+#include "widgets/selectroomdlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "inviteroomsetdialog.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
-#include "inviteroomset.h"
 #include "invitewidgetcommand.h"
 #include "invitewidgetencourage.h"
 #include "server/logicmgr.h"

@@ -1,7 +1,7 @@
 #include "inviteroomsettablemodel.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
-#include "inviteroomset.h"
 
 #include <zuduvivo.h>
 

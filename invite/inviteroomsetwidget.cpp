@@ -1,10 +1,10 @@
 #include "inviteroomsetwidget.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
 #include "formcommand.h"
 #include "formencourage.h"
 #include "invitelogicmgr.h"
-#include "inviteroomset.h"
 #include "inviteroomsetdialog.h"
 #include "inviteroomsetitemdelegate.h"
 #include "inviteroomsettablemodel.h"

@@ -1,14 +1,14 @@
 #include "invitetabledatawidget.h"
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
 #include "inviteconstants.h"
 #include "invitedaterangemenu.h"
 #include "inviteelisttip.h"
-#include "inviteotherframe.h"
 #include "invitelogicmgr.h"
+#include "inviteotherframe.h"
 #include "inviterecorddelegate.h"
-#include "inviteroomset.h"
 #include "inviteresultproxymodel.h"
 #include "inviteresulttablemodel.h"
 #include "server/logicmgr.h"
@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
@@ -99,6 +100,10 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tableView"));
     m_header = new CStatisticHeaderView(CStatisticHeaderView::kInviteTable, m_table);
+    const QPointer<CInviteLogicMgr> sortSource(mgr);
+    m_header->SetSortStateSource([sortSource](int column) {
+        return sortSource ? sortSource->SortState(column) : int(CStatisticHeaderView::kNotSortable);
+    });
     m_table->setHorizontalHeader(m_header);
     m_table->setModel(mgr->ResultProxy());
     m_delegate = new InviteRecordDelegate(m_table);

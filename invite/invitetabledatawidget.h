@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inviteresult.h"
+#include "server/inviteresult.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,14 +1,13 @@
 #include "invitewidgetcommand.h"
 
-#include "inviteroomset.h"
-
-#include <zuduvivo.h>
+#include "config/inviteroomset.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <zuduvivo.h>
 
 namespace {
 QLabel* Label(const QString& text, const char* name, QWidget* parent)

@@ -1,10 +1,7 @@
 #include "invitewidgetencourage.h"
 
+#include "config/inviteroomset.h"
 #include "encouragetip.h"
-#include "inviteroomset.h"
-
-#include <animatedtextedit.h>
-#include <zuduvivo.h>
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -13,6 +10,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <animatedtextedit.h>
+#include <zuduvivo.h>
 
 namespace {
 constexpr int kMinDelay = 2;

@@ -39,6 +39,9 @@ void CMainPage::SetStyleSheet(const QString& styleSheet)
 
 void CMainPage::StartWork()
 {
+    // The managers follow the facade through its signals: they listen before it starts.
+    CActiveLogicMgr::Instance();
+    CInviteLogicMgr::Instance();
     CLogicMgr::Instance()->StartWork();
     m_tabPage->StartWork();
 }

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CAddActiveRoomList::CAddActiveRoomList(QString wxid, QStringList rooms)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -22,10 +22,7 @@ QNetworkReply* CAddActiveRoomList::DoRequest(QNetworkAccessManager* manager)
     return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
-void CAddActiveRoomList::OnReply(QNetworkReply* reply)
+QString CAddActiveRoomList::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("增加群统计的群列表 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message);
+    return QStringLiteral("增加群统计的群列表 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

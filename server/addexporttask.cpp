@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CAddExportTask::CAddExportTask(QString wxid, QHash<QString, QString> params)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), hashParams(std::move(params))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), hashParams(std::move(params))
 {
 }
 
@@ -26,10 +26,18 @@ QNetworkReply* CAddExportTask::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestWrite);
 }
 
-void CAddExportTask::OnReply(QNetworkReply* reply)
+QString CAddExportTask::FailureText() const
 {
-    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
-        *this, reply, QStringLiteral("接口%1的应答数据为空或非JSON格式数据或网络不通 %2"), {}, true);
+    return QStringLiteral("接口%1的应答数据为空或非JSON格式数据或网络不通 %2");
+}
+
+bool CAddExportTask::ClockOnError() const
+{
+    return true;
+}
+
+void CAddExportTask::Answer(const CTaskHelper::Envelope& env)
+{
     QString taskId;
     if (env.read)
         taskId = env.reply.value(QStringLiteral("task_id")).toString();

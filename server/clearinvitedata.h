@@ -1,26 +1,22 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // Clears the invitation history of one group.
-class CClearInviteData : public IHttpTask
+class CClearInviteData : public CStatisticTask<CodeCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message)>;
-
     CClearInviteData(QString wxid, QString room);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
-    Callback callback;
 };

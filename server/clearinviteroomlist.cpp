@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CClearInviteRoomList::CClearInviteRoomList(QString wxid)
-    : IHttpTask(nullptr), strWxid(std::move(wxid))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid))
 {
 }
 
@@ -19,10 +19,7 @@ QNetworkReply* CClearInviteRoomList::DoRequest(QNetworkAccessManager* manager)
     return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
-void CClearInviteRoomList::OnReply(QNetworkReply* reply)
+QString CClearInviteRoomList::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("清空邀请统计的所有群 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message);
+    return QStringLiteral("清空邀请统计的所有群 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

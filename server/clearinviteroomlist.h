@@ -1,25 +1,21 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // Clears the invitation data of all groups.
-class CClearInviteRoomList : public IHttpTask
+class CClearInviteRoomList : public CStatisticTask<CodeCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message)>;
-
     explicit CClearInviteRoomList(QString wxid);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
-    Callback callback;
 };

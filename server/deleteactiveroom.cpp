@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CDeleteActiveRoom::CDeleteActiveRoom(QString wxid, QString room)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room))
 {
 }
 
@@ -20,10 +20,7 @@ QNetworkReply* CDeleteActiveRoom::DoRequest(QNetworkAccessManager* manager)
     return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
-void CDeleteActiveRoom::OnReply(QNetworkReply* reply)
+QString CDeleteActiveRoom::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("删除活跃统计的单个群 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message);
+    return QStringLiteral("删除活跃统计的单个群 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

@@ -1,26 +1,22 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // Removes one group from activity statistics.
-class CDeleteActiveRoom : public IHttpTask
+class CDeleteActiveRoom : public CStatisticTask<CodeCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message)>;
-
     CDeleteActiveRoom(QString wxid, QString room);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
-    Callback callback;
 };

@@ -6,7 +6,7 @@
 
 CGetActiveDailyData::CGetActiveDailyData(QString wxid, QDate start, QDate end, int sortMode,
                                          QString groupName, int page, int pageSize)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       dateStart(start),
       dateEnd(end),
@@ -39,14 +39,13 @@ QNetworkReply* CGetActiveDailyData::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveDailyData::OnReply(QNetworkReply* reply)
+QString CGetActiveDailyData::FailureText() const
 {
-    const auto logReply = [this](const QString& text) {
-        ZUdUvivo::LogInfo(QStringLiteral("获取分日数据%1-->%2 path:%3 data:%4")
-                              .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
-    };
-    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
-        *this, reply, QStringLiteral("获取群统计的分日数据 %1，应答的json数据为空或格式不正确或网络不通 %2"), logReply);
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取群统计的分日数据 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CGetActiveDailyData::LogReply(const QString& text)
+{
+    ZUdUvivo::LogInfo(QStringLiteral("获取分日数据%1-->%2 path:%3 data:%4")
+                          .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
 }

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // One page of daily rows per group and day.
-class CGetActiveDailyData : public IHttpTask
+class CGetActiveDailyData : public CStatisticTask<ReplyCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CGetActiveDailyData(QString wxid, QDate start, QDate end, int sortMode, QString groupName, int page,
                         int pageSize);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QDate dateStart;
@@ -29,5 +26,7 @@ public:
     QString strGroupName;
     int iPage = 1;
     int iPageSize = 20;
-    Callback callback;
+
+protected:
+    void LogReply(const QString& text) override;
 };

@@ -5,7 +5,7 @@
 #include <zuduvivo.h>
 
 CGetActiveEnterInfo::CGetActiveEnterInfo(QString wxid, QString room, int rangeType, QDate start, QDate end)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       iRangeType(rangeType),
@@ -28,14 +28,13 @@ QNetworkReply* CGetActiveEnterInfo::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveEnterInfo::OnReply(QNetworkReply* reply)
+QString CGetActiveEnterInfo::FailureText() const
 {
-    const auto logReply = [this](const QString& text) {
-        ZUdUvivo::LogInfo(QStringLiteral("获取群统计的入群数据 %1-->%2 path:%3 data:%4")
-                              .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
-    };
-    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
-        *this, reply, QStringLiteral("获取邀请统计的邀请列表 %1，应答的json数据为空或格式不正确或网络不通 %2"), logReply);
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取邀请统计的邀请列表 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CGetActiveEnterInfo::LogReply(const QString& text)
+{
+    ZUdUvivo::LogInfo(QStringLiteral("获取群统计的入群数据 %1-->%2 path:%3 data:%4")
+                          .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
 }

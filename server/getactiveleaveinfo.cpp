@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CGetActiveLeaveInfo::CGetActiveLeaveInfo(QString wxid, QString room, int rangeType, QDate start, QDate end)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       iRangeType(rangeType),
@@ -26,10 +26,7 @@ QNetworkReply* CGetActiveLeaveInfo::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveLeaveInfo::OnReply(QNetworkReply* reply)
+QString CGetActiveLeaveInfo::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取群统计的退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取群统计的退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

@@ -1,30 +1,26 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // The members who left one group over a date range.
-class CGetActiveLeaveInfo : public IHttpTask
+class CGetActiveLeaveInfo : public CStatisticTask<ReplyCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CGetActiveLeaveInfo(QString wxid, QString room, int rangeType, QDate start, QDate end);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
     int iRangeType = 1;
     QDate dateStart;
     QDate dateEnd;
-    Callback callback;
 };

@@ -4,7 +4,7 @@
 
 CGetActiveMemberData::CGetActiveMemberData(QString wxid, QString room, int rangeType, QDate start, QDate end,
                                            QString order)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       iRangeType(rangeType),
@@ -30,10 +30,7 @@ QNetworkReply* CGetActiveMemberData::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveMemberData::OnReply(QNetworkReply* reply)
+QString CGetActiveMemberData::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

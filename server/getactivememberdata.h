@@ -1,25 +1,22 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // Per-member figures of one group over a date range.
-class CGetActiveMemberData : public IHttpTask
+class CGetActiveMemberData : public CStatisticTask<ReplyCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CGetActiveMemberData(QString wxid, QString room, int rangeType, QDate start, QDate end, QString order);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
@@ -27,5 +24,4 @@ public:
     QDate dateStart;
     QDate dateEnd;
     QString strOrder;
-    Callback callback;
 };

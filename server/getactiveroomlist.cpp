@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CGetActiveRoomList::CGetActiveRoomList(QString wxid)
-    : IHttpTask(nullptr), strWxid(std::move(wxid))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid))
 {
 }
 
@@ -19,10 +19,7 @@ QNetworkReply* CGetActiveRoomList::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveRoomList::OnReply(QNetworkReply* reply)
+QString CGetActiveRoomList::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取群统计的群列表 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取群统计的群列表 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

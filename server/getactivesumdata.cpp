@@ -5,7 +5,7 @@
 #include <zuduvivo.h>
 
 CGetActiveSumData::CGetActiveSumData(QString wxid, int rangeType, QDate start, QDate end, QString order)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       iRangeType(rangeType),
       dateStart(start),
@@ -29,14 +29,13 @@ QNetworkReply* CGetActiveSumData::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetActiveSumData::OnReply(QNetworkReply* reply)
+QString CGetActiveSumData::FailureText() const
 {
-    const auto logReply = [this](const QString& text) {
-        ZUdUvivo::LogInfo(QStringLiteral("获取邀请统计的汇总数据 %1-->%2 path:%3 data:%4")
-                              .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
-    };
-    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
-        *this, reply, QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2"), logReply);
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取群统计的群汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2");
+}
+
+void CGetActiveSumData::LogReply(const QString& text)
+{
+    ZUdUvivo::LogInfo(QStringLiteral("获取邀请统计的汇总数据 %1-->%2 path:%3 data:%4")
+                          .arg(CTaskHelper::DateText(dateStart), CTaskHelper::DateText(dateEnd), ApiPath(), text));
 }

@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CGetInviteRank::CGetInviteRank(QString wxid, QString room, QString order)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), strOrder(std::move(order))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), strOrder(std::move(order))
 {
 }
 
@@ -33,10 +33,7 @@ QNetworkReply* CGetInviteRank::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetInviteRank::OnReply(QNetworkReply* reply)
+QString CGetInviteRank::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("获取邀请统计的邀请排行 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("获取邀请统计的邀请排行 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

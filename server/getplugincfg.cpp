@@ -2,7 +2,7 @@
 
 #include "taskhelper.h"
 
-CGetPluginCfg::CGetPluginCfg(QObject* parent) : IHttpTask(parent)
+CGetPluginCfg::CGetPluginCfg(QObject* parent) : CStatisticTask(parent)
 {
 }
 
@@ -17,10 +17,7 @@ QNetworkReply* CGetPluginCfg::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestRead);
 }
 
-void CGetPluginCfg::OnReply(QNetworkReply* reply)
+QString CGetPluginCfg::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("群统计：获取功能模块的配置 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("群统计：获取功能模块的配置 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

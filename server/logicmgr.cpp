@@ -1,24 +1,13 @@
 #include "logicmgr.h"
 
-#include "active/activelogicmgr.h"
-#include "active/activereadthread.h"
-#include "active/activewritethread.h"
-#include "config/plugincfgmgr.h"
-#include "db/datamgr.h"
-#include "invite/inviteeitem.h"
-#include "invite/invitelogicmgr.h"
-#include "invite/invitereadthread.h"
-#include "invite/invitewritethread.h"
 #include "base/zstatlogging.h"
+#include "config/plugincfgmgr.h"
 #include "reportoutbox.h"
 #include "statistichttpmgr.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
-#include <QThread>
-#include <algorithm>
 #include <httptaskstatplugincfg.h>
 #include <zuduvivo.h>
 
@@ -107,15 +96,6 @@ std::function<void()> CLogicMgr::TipIf(bool show, const QString& text)
     return [text]() { ZUdUvivo::Instance()->ShowTipMsg(text, kTipKind, nullptr); };
 }
 
-bool CLogicMgr::PassToOwnThread(std::function<void()> call)
-{
-    if (QThread::currentThread() == thread())
-        return false;
-    // The network queue lives on the GUI thread; worker threads only post their calls.
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-    return true;
-}
-
 void CLogicMgr::StartWork()
 {
     // Reports an earlier run could not deliver go out again from here.
@@ -174,8 +154,7 @@ void CLogicMgr::UploadPluginCfg()
     PushPluginCfg(CPluginCfgMgr::Instance()->ToJson(), OnAnswer(Failure::UploadCfg(), [this]() {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         cfg->MoveCfgFileToLocal();
-        CInviteLogicMgr::Instance()->Reload();
-        CActiveLogicMgr::Instance()->OnConfigReady();
+        emit sgnPluginCfgReady(true);
         AddKboInviteRoomList(cfg->InviteRoomList(), false);
         StartHistoryUploads();
     }));
@@ -186,11 +165,13 @@ void CLogicMgr::DownloadPluginCfg()
     CStatisticHttpMgr::Instance()->GetPluginCfg(OnAnswer(Failure::DownloadCfg(), [this](QJsonObject reply) {
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-        if (!data.isEmpty())
-            cfg->ParseCfg(data);
-        else
+        if (!data.isEmpty()) {
+            if (cfg->ParseCfg(data))
+                SetPluginCfg(false, QMap<QString, QString>());
+        } else {
             cfg->ResetForNewUser();
-        CInviteLogicMgr::Instance()->Reload();
+        }
+        emit sgnPluginCfgReady(false);
         DownloadAcviteRoomList();
         // History left by an earlier start (or an older file found now) is uploaded too;
         // without this a run cut short would never finish once the settings file is gone.
@@ -245,7 +226,7 @@ void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCo
             const int before = cfg->ActiveRoomCount();
             cfg->AddActiveRooms(rooms);
             SetPluginCfg(false, QMap<QString, QString>());
-            CActiveLogicMgr::Instance()->AddRooms(rooms);
+            emit sgnActiveRoomsChanged(rooms, QStringList());
             emit sgnKboActiveRoomListAdded(rooms, before);
             if (bSetMemberCount)
                 SetKboActiveMemberCount(rooms);
@@ -261,7 +242,7 @@ void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
         UserWxid(), rooms, OnAnswer(failure, [this, rooms]() {
             CPluginCfgMgr::Instance()->AddMissingInviteRooms(rooms);
             SetPluginCfg(false, QMap<QString, QString>());
-            CInviteLogicMgr::Instance()->AddRooms(rooms);
+            emit sgnInviteRoomsChanged(rooms, QStringList());
             emit sgnKboInviteRoomListAdded(rooms);
         }, TipIf(bShowTip, failure)));
 }
@@ -271,7 +252,7 @@ void CLogicMgr::DelKboActiveRoom(const QString& room)
     CStatisticHttpMgr::Instance()->DeleteActiveRoom(UserWxid(), room, OnAnswer(Failure::DelActiveRoom(), [this, room]() {
         CPluginCfgMgr::Instance()->RemoveActiveRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
-        CActiveLogicMgr::Instance()->RemoveRoom(room);
+        emit sgnActiveRoomsChanged(QStringList(), {room});
         emit sgnKboActiveRoomDeleted(room);
     }));
 }
@@ -287,7 +268,7 @@ void CLogicMgr::DelKboInviteRoom(const QString& room)
     CStatisticHttpMgr::Instance()->DeleteInviteRoom(UserWxid(), room, OnAnswer(Failure::DelInviteRoom(), [this, room]() {
         CPluginCfgMgr::Instance()->RemoveInviteRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
-        CInviteLogicMgr::Instance()->RemoveRoom(room);
+        emit sgnInviteRoomsChanged(QStringList(), {room});
         emit sgnKboInviteRoomDeleted(room);
     }));
 }
@@ -339,8 +320,6 @@ void CLogicMgr::SetKboActiveEnterRoom(const QString& room, const QString& invite
 {
     if (room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
-    if (PassToOwnThread([this, room, inviter, member]() { SetKboActiveEnterRoom(room, inviter, member); }))
-        return;
     CStatisticHttpMgr::Instance()->SetActiveEnterRoom(UserWxid(), room, inviter, member,
                                                       OnFailureLog(Failure::ActiveEnter()));
 }
@@ -349,8 +328,6 @@ void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& invite
 {
     if (room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
-    if (PassToOwnThread([this, room, inviter, member]() { SetKboInviteEnterRoom(room, inviter, member); }))
-        return;
     CStatisticHttpMgr::Instance()->SetInviteEnterRoom(UserWxid(), room, inviter, member,
                                                       OnFailureLog(Failure::InviteEnter()));
 }
@@ -358,8 +335,6 @@ void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& invite
 void CLogicMgr::SetActiveLeaveRoom(const QString& room, const QString& member)
 {
     if (room.isEmpty() || member.isEmpty())
-        return;
-    if (PassToOwnThread([this, room, member]() { SetActiveLeaveRoom(room, member); }))
         return;
     const QString name = ZUdUvivo::Instance()->NickName(member, room);
     CStatisticHttpMgr::Instance()->SetActiveLeaveRoom(UserWxid(), room, member, name,
@@ -389,9 +364,10 @@ void CLogicMgr::OnActiveRoomsAdding(QStringList listRooms)
 void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDate& end, const QString& order)
 {
     CStatisticHttpMgr::Instance()->GetActiveSumData(
-        UserWxid(), type, start, end, order, OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
-            emit sgnKboActiveRoomSumQueryed(CActiveLogicMgr::RoomRowsFromAnswer(DataArray(reply)));
-        }));
+        UserWxid(), type, start, end, order,
+        OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
+            emit sgnKboActiveRoomSumQueryed(CActiveRoomSum::ListFromAnswer(DataArray(reply)));
+        }, [this]() { emit sgnKboActiveRoomSumFailed(); }));
 }
 
 void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end, int sortMode,
@@ -400,47 +376,43 @@ void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end,
     CStatisticHttpMgr::Instance()->GetActiveDailyData(
         UserWxid(), start, end, sortMode, groupName, page, pageSize,
         OnAnswer(Failure::RoomDaily(), [this](QJsonObject reply) {
-            QList<CActiveDailySum> rows;
-            const QJsonArray data = DataArray(reply);
-            for (const QJsonValue& value : data)
-                rows.append(CActiveDailySum::fromJson(value.toObject()));
             const QJsonObject pager = reply.value(QStringLiteral("pager")).toObject();
-            emit sgnKboActiveRoomDailyQueryed(rows, pager.value(QStringLiteral("page")).toInt(),
+            emit sgnKboActiveRoomDailyQueryed(CActiveDailySum::ListFromAnswer(DataArray(reply)),
+                                              pager.value(QStringLiteral("page")).toInt(),
                                               pager.value(QStringLiteral("numPages")).toInt());
-        }));
+        }, [this]() { emit sgnKboActiveRoomDailyFailed(); }));
 }
 
 void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDate& start, const QDate& end,
                                         const QString& order)
 {
     CStatisticHttpMgr::Instance()->GetActiveMemberData(
-        UserWxid(), room, type, start, end, order, OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
-            emit sgnKboActiveMemberSumQueryed(CActiveLogicMgr::MemberRowsFromAnswer(room, DataArray(reply)));
-        }));
+        UserWxid(), room, type, start, end, order,
+        OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
+            emit sgnKboActiveMemberSumQueryed(CActiveMemberSum::ListFromAnswer(room, DataArray(reply)));
+        }, [this, room]() { emit sgnKboActiveMemberSumFailed(room); }));
 }
 
 void CLogicMgr::QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt)
 {
     CStatisticHttpMgr::Instance()->GetActiveEnterInfo(
-        UserWxid(), room, type, start, end, OnAnswer(Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
+        UserWxid(), room, type, start, end,
+        OnAnswer(Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
             QSet<QString> members;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
                 members.insert(value.toObject().value(QStringLiteral("member_wxid")).toString());
             emit sgnKboActiveEnterQueryed(room, members, pnt);
-        }));
+        }, [this, room, pnt]() { emit sgnKboActiveEnterFailed(room, pnt); }));
 }
 
 void CLogicMgr::QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt)
 {
     CStatisticHttpMgr::Instance()->GetActiveLeaveInfo(
-        UserWxid(), room, type, start, end, OnAnswer(Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
-            QList<CActiveLeaveMemberInfo> rows;
-            const QJsonArray data = DataArray(reply);
-            for (const QJsonValue& value : data)
-                rows.append(CActiveLeaveMemberInfo::fromJson(value.toObject(), room));
-            emit sgnKboActiveLeaveQueryed(room, rows, pnt);
-        }));
+        UserWxid(), room, type, start, end,
+        OnAnswer(Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
+            emit sgnKboActiveLeaveQueryed(room, CActiveLeaveMemberInfo::ListFromAnswer(room, DataArray(reply)), pnt);
+        }, [this, room, pnt]() { emit sgnKboActiveLeaveFailed(room, pnt); }));
 }
 
 void CLogicMgr::GetKboActiveEnterAllDatas(const QString& room, const QPoint& pnt)
@@ -473,51 +445,12 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
 void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI, const QDate& start,
                                  const QDate& end)
 {
-    if (PassToOwnThread([this, room, member, bIsFromUI, start, end]() {
-            GetKboInviteRank(room, member, bIsFromUI, start, end);
-        }))
-        return;
     CStatisticHttpMgr::Instance()->GetInviteRank(
         UserWxid(), room, QString(),
         OnAnswer(Failure::InviteRank(), [this, room, member, bIsFromUI](QJsonObject reply) {
-            QList<InviteResult> results;
-            QList<CInviteeItem> items;
             const QJsonArray data = DataArray(reply);
-            for (const QJsonValue& value : data) {
-                const QJsonObject object = value.toObject();
-                const InviteResult result = InviteResult::fromJson(object);
-                results.append(result);
-                const QJsonArray invitees = object.value(QStringLiteral("invite_list")).toArray();
-                for (const QJsonValue& invitee : invitees) {
-                    CInviteeItem item = CInviteeItem::fromJson(invitee.toObject());
-                    item.strRoomWxid = result.group_wxid;
-                    item.strInviterWxid = result.member_wxid;
-                    items.append(item);
-                }
-            }
-            std::stable_sort(items.begin(), items.end(),
-                             [](const CInviteeItem& a, const CInviteeItem& b) { return a.dtTime > b.dtTime; });
-            CInviteLogicMgr* invite = CInviteLogicMgr::Instance();
-            invite->RemoveItems(room);
-            invite->AppendItems(items);
-
-            if (room.isEmpty()) {
-                // Over all groups one inviter is one line.
-                QList<InviteResult> merged;
-                QHash<QString, int> index;
-                for (const InviteResult& result : qAsConst(results)) {
-                    const auto it = index.constFind(result.member_wxid);
-                    if (it == index.constEnd()) {
-                        index.insert(result.member_wxid, merged.size());
-                        merged.append(result);
-                    } else {
-                        merged[it.value()] += result;
-                    }
-                }
-                results = merged;
-            }
-            InviteResult::SortByRank(results);
-            emit sgnKboInviteResultQueryed(room, member, bIsFromUI, results);
+            emit sgnKboInviteRankAnswered(room, data);
+            emit sgnKboInviteResultQueryed(room, member, bIsFromUI, InviteResult::RankFromAnswer(room, data));
         }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }),
         start, end);
 }
@@ -558,126 +491,71 @@ void CLogicMgr::PutStatData()
 
 // History upload ------------------------------------------------------------------------
 
-namespace {
-// Kinds of one group's invitation history round.
-constexpr int kInviteSumAccepted = 1;
-constexpr int kInviteRelationAccepted = 2;
-constexpr int kInviteDetailAccepted = 4;
-constexpr int kInviteAllAccepted = kInviteSumAccepted | kInviteRelationAccepted | kInviteDetailAccepted;
-} // namespace
-
 void CLogicMgr::StartHistoryUploads()
 {
-    CDataMgr* data = CDataMgr::Instance();
-    if (data->IsActiveDbExist())
-        data->MoveActiveDbToLocal();
-    if (data->IsInviteDbExist())
-        data->MoveInviteDbToLocal();
     StartActiveHistoryUpload();
     StartInviteHistoryUpload();
 }
 
 void CLogicMgr::StartActiveHistoryUpload()
 {
-    CDataMgr* data = CDataMgr::Instance();
-    if (!data->IsActiveLocalDbExist())
-        return;
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    CActiveReadThread* reader = mgr->GetReadThread();
-    CActiveWriteThread* writer = mgr->GetWriteThread();
-    // One run per start of work: a second settings upload does not start another.
-    if (reader->isRunning() || writer->isRunning())
-        return;
-    reader->SetDbInfo(data->ActiveLocalDbPath(), QString());
-    writer->SetDbInfo(data->ActiveLocalDbPath(), QString());
-    reader->Start();
-    writer->Start();
+    emit sgnHistoryUploadStarting(kHistoryActive);
 }
 
 void CLogicMgr::StartInviteHistoryUpload()
 {
-    CDataMgr* data = CDataMgr::Instance();
-    if (!data->IsInviteLocalDbExist())
-        return;
-    CInviteLogicMgr* mgr = CInviteLogicMgr::Instance();
-    CInviteReadThread* reader = mgr->ReadThread();
-    CInviteWriteThread* writer = mgr->WriteThread();
-    if (reader->isRunning() || writer->isRunning())
-        return;
-    m_inviteHistoryAccepted.clear();
-    reader->SetDbPath(data->InviteLocalDbPath(), QString());
-    writer->SetDbPath(data->InviteLocalDbPath(), QString());
-    reader->Start();
-    writer->Start();
+    emit sgnHistoryUploadStarting(kHistoryInvite);
 }
 
-void CLogicMgr::OnInviteHistoryAccepted(const QString& room, int kind)
+auto CLogicMgr::OnHistoryAnswer(QString failure, int batch, QString room, QString member)
 {
-    auto it = m_inviteHistoryAccepted.find(room);
-    if (it == m_inviteHistoryAccepted.end())
-        return;
-    it.value() |= kind;
-    if (it.value() != kInviteAllAccepted)
-        return;
-    m_inviteHistoryAccepted.erase(it);
-    CInviteLogicMgr::Instance()->WriteThread()->AddDeleteRoomTask(room);
+    return OnAnswer(std::move(failure), [this, batch, room, member](QJsonObject) {
+        emit sgnHistoryBatchAccepted(batch, room, member);
+    });
 }
 
 void CLogicMgr::OnRoomDailysUploading(QString strRoomWxid, QList<CLocalRoomDaily> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveRoomDailyData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryRoomDaily(), [strRoomWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteRoomDaily(strRoomWxid);
-        }));
+        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryRoomDaily(), kBatchRoomDaily, strRoomWxid));
 }
 
 void CLogicMgr::OnMemberDailysUploading(QString strRoomWxid, QString strMemberWxid,
                                         CLocalMemberDailyList memberDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveMemberDailyData(
-        UserWxid(), strRoomWxid, memberDatas, OnAnswer(Failure::HistoryMemberDaily(), [strRoomWxid, strMemberWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteMemberDaily(strRoomWxid, strMemberWxid);
-        }));
+        UserWxid(), strRoomWxid, memberDatas,
+        OnHistoryAnswer(Failure::HistoryMemberDaily(), kBatchMemberDaily, strRoomWxid, strMemberWxid));
 }
 
 void CLogicMgr::OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveLeaveData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryLeave(), [strRoomWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteLeave(strRoomWxid);
-        }));
+        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryLeave(), kBatchLeave, strRoomWxid));
 }
 
 void CLogicMgr::OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveEnterData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryEnter(), [strRoomWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteEnter(strRoomWxid);
-        }));
+        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryEnter(), kBatchEnter, strRoomWxid));
 }
 
 void CLogicMgr::OnInviteRelationUploading(QString strRoomWxid, QList<CLocalInviteRelation> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadInviteRelationData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteRelation(), [this, strRoomWxid](QJsonObject) {
-            OnInviteHistoryAccepted(strRoomWxid, kInviteRelationAccepted);
-        }));
+        UserWxid(), strRoomWxid, listDatas,
+        OnHistoryAnswer(Failure::HistoryInviteRelation(), kBatchInviteRelation, strRoomWxid));
 }
 
 void CLogicMgr::OnInviteDetailUploading(QString strRoomWxid, QList<CLocalInviteDetail> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadInviteDetailData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteDetail(), [this, strRoomWxid](QJsonObject) {
-            OnInviteHistoryAccepted(strRoomWxid, kInviteDetailAccepted);
-        }));
+        UserWxid(), strRoomWxid, listDatas,
+        OnHistoryAnswer(Failure::HistoryInviteDetail(), kBatchInviteDetail, strRoomWxid));
 }
 
 void CLogicMgr::OnInviteSumUploading(QString strRoomWxid, QList<CLocalInviteSum> listDatas)
 {
-    // Sums open a group's round; the group is deleted once all three kinds are accepted.
-    m_inviteHistoryAccepted.insert(strRoomWxid, 0);
     CStatisticHttpMgr::Instance()->UploadInviteSumData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryInviteSum(), [this, strRoomWxid](QJsonObject) {
-            OnInviteHistoryAccepted(strRoomWxid, kInviteSumAccepted);
-        }));
+        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryInviteSum(), kBatchInviteSum, strRoomWxid));
 }

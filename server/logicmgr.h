@@ -1,10 +1,11 @@
 #pragma once
 
-#include "active/activedailysum.h"
-#include "active/activeleavememberinfo.h"
-#include "active/activemembersum.h"
-#include "active/activeroomsum.h"
-#include "invite/inviteresult.h"
+#include "activedailysum.h"
+#include "activeleavememberinfo.h"
+#include "activemembersum.h"
+#include "activeroomsum.h"
+#include "base/singleton.h"
+#include "inviteresult.h"
 #include "localenterroom.h"
 #include "localinvitedetail.h"
 #include "localinviterelation.h"
@@ -13,11 +14,10 @@
 #include "localmemberdailylist.h"
 #include "localmembermsginfo.h"
 #include "localroomdaily.h"
-#include "base/singleton.h"
 #include "serverconstants.h"
 
 #include <QDate>
-#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -25,19 +25,18 @@
 #include <QPoint>
 #include <QSet>
 #include <QStringList>
-
 #include <functional>
 
 // The one object through which the plugin talks to the statistics server. Each operation
-// fills in the user's wxid, issues its request and announces the answer as a signal.
-// GUI thread; calls from other threads are passed on to it.
+// fills in the user's wxid, issues its request and announces the answer as a signal. The
+// facade knows no feature: the managers follow it through its signals, connected directly,
+// so each one has done its part before the facade goes on to the next step. GUI thread.
 class CLogicMgr : public QObject, public CSingleton<CLogicMgr>
 {
     Q_OBJECT
     friend class CSingleton<CLogicMgr>;
 
 public:
-
     // Settings synchronisation at start, and the reset at stop.
     void StartWork();
     void StopWork();
@@ -114,7 +113,29 @@ signals:
     void sgnKboActiveEnterQueryed(QString strRoomWxid, QSet<QString> listMembers, QPoint pnt);
     void sgnKboActiveLeaveQueryed(QString strRoomWxid, QList<CActiveLeaveMemberInfo> listDatas, QPoint pnt);
     void sgnSetPluginCfgFailed();
-    // A rank query failed (after its failure was logged); the encouragement asks again.
+
+    // The settings were synchronised with the server: read from the server, or, when
+    // bUploaded, read from the local file and pushed up.
+    void sgnPluginCfgReady(bool bUploaded);
+    // The server accepted groups for a feature, or removed one; emitted before the
+    // matching sgnKbo... signal.
+    void sgnActiveRoomsChanged(QStringList listAdded, QStringList listRemoved);
+    void sgnInviteRoomsChanged(QStringList listAdded, QStringList listRemoved);
+    // A rank answer as it came, before sgnKboInviteResultQueryed: its lines carry the invitees.
+    void sgnKboInviteRankAnswered(QString strRoomWxid, QJsonArray data);
+    // A history file may be uploaded now (ServerConstants::HistoryKind).
+    void sgnHistoryUploadStarting(int iHistoryKind);
+    // The server accepted a history batch (ServerConstants::HistoryBatch); strMemberWxid is
+    // set for one member's days only.
+    void sgnHistoryBatchAccepted(int iBatch, QString strRoomWxid, QString strMemberWxid);
+
+    // A query failed (after its failure was logged); one signal per kind, with the values
+    // that tell the request apart.
+    void sgnKboActiveRoomSumFailed();
+    void sgnKboActiveRoomDailyFailed();
+    void sgnKboActiveMemberSumFailed(QString strRoomWxid);
+    void sgnKboActiveEnterFailed(QString strRoomWxid, QPoint pnt);
+    void sgnKboActiveLeaveFailed(QString strRoomWxid, QPoint pnt);
     void sgnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 public slots:
@@ -145,8 +166,6 @@ private:
     static auto OnFailureLog(QString failure);
     // Shows the failure text as a tip when asked to.
     static std::function<void()> TipIf(bool show, const QString& text);
-    // True when the call came from another thread and was passed on to ours.
-    bool PassToOwnThread(std::function<void()> call);
     // Two settings uploads in flight together may reach the server in either order. Once
     // the last of overlapping uploads is answered, the current settings go up once more,
     // alone, so that the server ends with the newest ones.
@@ -154,12 +173,10 @@ private:
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
-    // Moves the older databases aside, then starts the history upload of each history copy.
+    // Both history uploads, activity first.
     void StartHistoryUploads();
-    // A group's invitation history leaves the local file only when its sums, pairs and
-    // details were all accepted: bits of the accepted kinds of the latest round per group.
-    void OnInviteHistoryAccepted(const QString& room, int kind);
-    QHash<QString, int> m_inviteHistoryAccepted;
+    // The answer to an upload batch: acceptance is announced, a failure logged.
+    auto OnHistoryAnswer(QString failure, int batch, QString room, QString member = QString());
 
     QString m_curInviteRoom;
     QString m_curActiveRoom;

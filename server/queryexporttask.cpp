@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CQueryExportTask::CQueryExportTask(QString taskId)
-    : IHttpTask(nullptr), strTaskId(std::move(taskId))
+    : CStatisticTask(nullptr), strTaskId(std::move(taskId))
 {
 }
 
@@ -18,10 +18,18 @@ QNetworkReply* CQueryExportTask::DoRequest(QNetworkAccessManager* manager)
     return Get(manager, ServerConstants::kRequestWrite);
 }
 
-void CQueryExportTask::OnReply(QNetworkReply* reply)
+QString CQueryExportTask::FailureText() const
 {
-    const CTaskHelper::Envelope env = CTaskHelper::ReadReply(
-        *this, reply, QStringLiteral("接口%1的应答数据为空或非JSON格式数据或网络不通 %2"), {}, true);
+    return QStringLiteral("接口%1的应答数据为空或非JSON格式数据或网络不通 %2");
+}
+
+bool CQueryExportTask::ClockOnError() const
+{
+    return true;
+}
+
+void CQueryExportTask::Answer(const CTaskHelper::Envelope& env)
+{
     int status = 0;
     int percent = 0;
     QString filePath;

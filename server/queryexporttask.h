@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <httptask.h>
+#include "statistictask.h"
 
-#include <functional>
+#include <QString>
 
 // Asks how far a server-side export has come, and where its file is once ready.
-class CQueryExportTask : public IHttpTask
+class CQueryExportTask : public CStatisticTask<ExportStateCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, int status, int percent, QString filePath)>;
-
     explicit CQueryExportTask(QString taskId);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strTaskId;
-    Callback callback;
+
+protected:
+    bool ClockOnError() const override;
+    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,6 +129,15 @@ qint64 CReportOutbox::Keep(const QString& path, const QString& body, const QStri
     return id;
 }
 
+std::function<void(int, QString)> CReportOutbox::SettleOf(qint64 id)
+{
+    QPointer<CReportOutbox> self(this);
+    return [self, id](int code, QString message) {
+        if (self)
+            self->Settle(id, code, message);
+    };
+}
+
 void CReportOutbox::Settle(qint64 id, int code, const QString& message)
 {
     if (!IsOpen() || !m_inFlight.remove(id))
@@ -199,7 +209,8 @@ void CReportOutbox::Retry(const QDateTime& now)
         if (!Exec(update, QStringLiteral("schedule")))
             continue;
         m_inFlight.insert(d.id);
-        auto* task = new CStoredReport(d.id, d.path, d.body, d.key, d.failure);
+        auto* task = new CStoredReport(d.path, d.body, d.key, d.failure);
+        task->callback = SettleOf(d.id);
         CStatisticHttpMgr::Instance()->AddTask(task);
     }
 }

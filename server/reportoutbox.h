@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class QTimer;
 
 // Live reports that have not been answered yet, in one SQLite file in the user's data
@@ -45,6 +47,8 @@ public:
     qint64 Keep(const QString& path, const QString& body, const QString& key, const QString& failureText);
     // The answer to a report: accepted or refused reports leave, others wait for a retry.
     void Settle(qint64 id, int code, const QString& message);
+    // Settle of the kept report id, for a report's callback; does nothing once the outbox is gone.
+    std::function<void(int code, QString message)> SettleOf(qint64 id);
     // Sends again what is due at now (bounded per call); the retry timer calls it.
     void Retry(const QDateTime& now);
 

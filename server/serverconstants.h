@@ -24,6 +24,23 @@ enum DailySortMode : int {
     kDailyByName = 2,
 };
 
+// The two local history files and their uploads.
+enum HistoryKind : int {
+    kHistoryActive = 1,
+    kHistoryInvite = 2,
+};
+
+// The batches of the history uploads, as the facade announces their acceptance.
+enum HistoryBatch : int {
+    kBatchRoomDaily = 1,
+    kBatchMemberDaily = 2,
+    kBatchLeave = 3,
+    kBatchEnter = 4,
+    kBatchInviteSum = 5,
+    kBatchInviteRelation = 6,
+    kBatchInviteDetail = 7,
+};
+
 // The largest number of groups monitored per feature.
 constexpr int kRoomLimit = 300;
 

@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetActiveEnterRoom::CSetActiveEnterRoom(QString wxid, QString room, QString inviter, QString member)
-    : CReportTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       strInviterWxid(std::move(inviter)),
@@ -30,10 +30,4 @@ QString CSetActiveEnterRoom::Body() const
 QString CSetActiveEnterRoom::FailureText() const
 {
     return QStringLiteral("上报活跃统计的群成员进群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
-}
-
-void CSetActiveEnterRoom::Answer(const CTaskHelper::Envelope& env)
-{
-    if (callback)
-        callback(env.code, env.message, env.reply);
 }

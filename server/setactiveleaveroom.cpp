@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetActiveLeaveRoom::CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName)
-    : CReportTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       strMemberWxid(std::move(member)),
@@ -29,10 +29,4 @@ QString CSetActiveLeaveRoom::Body() const
 QString CSetActiveLeaveRoom::FailureText() const
 {
     return QStringLiteral("上报活跃统计的群成员退群信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
-}
-
-void CSetActiveLeaveRoom::Answer(const CTaskHelper::Envelope& env)
-{
-    if (callback)
-        callback(env.code, env.message, env.reply);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "reporttask.h"
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
-
 // Reports one member who left a group.
-class CSetActiveLeaveRoom : public CReportTask
+class CSetActiveLeaveRoom : public CStatisticTask<ReplyCallback, CReportTask>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CSetActiveLeaveRoom(QString wxid, QString room, QString member, QString memberName);
 
     QString ApiPath() const override;
@@ -24,8 +22,4 @@ public:
     QString strRoomWxid;
     QString strMemberWxid;
     QString strMemberName;
-    Callback callback;
-
-protected:
-    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -6,7 +6,7 @@
 #include <zuduvivo.h>
 
 CSetActiveMemberCount::CSetActiveMemberCount(QString wxid, QStringList rooms)
-    : CReportTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), listRoomWxid(std::move(rooms))
 {
 }
 
@@ -35,12 +35,6 @@ QString CSetActiveMemberCount::Body() const
 QString CSetActiveMemberCount::FailureText() const
 {
     return QStringLiteral("上报活跃统计的群成员数量 %1，应答的json数据为空或格式不正确或网络不通 %2");
-}
-
-void CSetActiveMemberCount::Answer(const CTaskHelper::Envelope& env)
-{
-    if (callback)
-        callback(env.code, env.message, env.reply);
 }
 
 void CSetActiveMemberCount::Sending(const QString& body)

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "reporttask.h"
+#include "statistictask.h"
+
 #include <QStringList>
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
-
 // Reports the current member count of groups.
-class CSetActiveMemberCount : public CReportTask
+class CSetActiveMemberCount : public CStatisticTask<ReplyCallback, CReportTask>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CSetActiveMemberCount(QString wxid, QStringList rooms);
 
     QString ApiPath() const override;
@@ -23,9 +21,7 @@ public:
 
     QString strWxid;
     QStringList listRoomWxid;
-    Callback callback;
 
 protected:
-    void Answer(const CTaskHelper::Envelope& env) override;
     void Sending(const QString& body) override;
 };

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CSetActiveMsgInfo::CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas)
-    : CReportTask(nullptr), strWxid(std::move(wxid)), dateMsg(date), listDatas(std::move(datas))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), dateMsg(date), listDatas(std::move(datas))
 {
 }
 
@@ -29,10 +29,4 @@ QString CSetActiveMsgInfo::Body() const
 QString CSetActiveMsgInfo::FailureText() const
 {
     return QStringLiteral("上报活跃统计的群成员发言信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
-}
-
-void CSetActiveMsgInfo::Answer(const CTaskHelper::Envelope& env)
-{
-    if (callback)
-        callback(env.code, env.message);
 }

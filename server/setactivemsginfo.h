@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporttask.h"
+#include "statistictask.h"
 #include "localmembermsginfo.h"
 
 #include <QDate>
@@ -8,16 +9,12 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
-
 // Reports the members' message counts of one day.
-class CSetActiveMsgInfo : public CReportTask
+class CSetActiveMsgInfo : public CStatisticTask<CodeCallback, CReportTask>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message)>;
-
     CSetActiveMsgInfo(QString wxid, QDate date, QList<CLocalMemberMsgInfo> datas);
 
     QString ApiPath() const override;
@@ -27,8 +24,4 @@ public:
     QString strWxid;
     QDate dateMsg;
     QList<CLocalMemberMsgInfo> listDatas;
-    Callback callback;
-
-protected:
-    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "reporttask.h"
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
 
-#include <functional>
-
 // Reports one invitation, for invitation statistics.
-class CSetInviteEnterRoom : public CReportTask
+class CSetInviteEnterRoom : public CStatisticTask<ReplyCallback, CReportTask>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CSetInviteEnterRoom(QString wxid, QString room, QString inviter, QString member);
 
     QString ApiPath() const override;
@@ -24,8 +22,4 @@ public:
     QString strRoomWxid;
     QString strInviterWxid;
     QString strMemberWxid;
-    Callback callback;
-
-protected:
-    void Answer(const CTaskHelper::Envelope& env) override;
 };

@@ -3,7 +3,7 @@
 #include "taskhelper.h"
 
 CSetPluginCfg::CSetPluginCfg(QJsonObject cfg)
-    : IHttpTask(nullptr), jsonCfg(std::move(cfg))
+    : CStatisticTask(nullptr), jsonCfg(std::move(cfg))
 {
 }
 
@@ -20,10 +20,7 @@ QNetworkReply* CSetPluginCfg::DoRequest(QNetworkAccessManager* manager)
     return Post(manager, CTaskHelper::CompactText(body), ServerConstants::kRequestWrite);
 }
 
-void CSetPluginCfg::OnReply(QNetworkReply* reply)
+QString CSetPluginCfg::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("群统计：设置功能模块的配置 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message);
+    return QStringLiteral("群统计：设置功能模块的配置 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // Stores the plugin's settings on the server.
-class CSetPluginCfg : public IHttpTask
+class CSetPluginCfg : public CStatisticTask<CodeCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message)>;
-
     explicit CSetPluginCfg(QJsonObject cfg);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QJsonObject jsonCfg;
-    Callback callback;
 };

@@ -1,8 +1,39 @@
 #include "statistichttpmgr.h"
 
 #include "base/zstatlogging.h"
+#include "addactiveroomlist.h"
+#include "addexporttask.h"
+#include "addinviteroomlist.h"
+#include "clearinvitedata.h"
+#include "clearinviteroomlist.h"
+#include "deleteactiveroom.h"
+#include "deleteinviteroom.h"
+#include "getactivedailydata.h"
+#include "getactiveenterinfo.h"
+#include "getactiveleaveinfo.h"
+#include "getactivememberdata.h"
+#include "getactiveroomlist.h"
+#include "getactivesumdata.h"
+#include "getinviterank.h"
+#include "getplugincfg.h"
+#include "queryexporttask.h"
+#include "reportoutbox.h"
+#include "setactiveenterroom.h"
+#include "setactiveleaveroom.h"
+#include "setactivemembercount.h"
+#include "setactivemsginfo.h"
+#include "setinviteenterroom.h"
+#include "setplugincfg.h"
+#include "uploadactiveenterdata.h"
+#include "uploadactiveleavedata.h"
+#include "uploadactivememberdailydata.h"
+#include "uploadactiveroomdailydata.h"
+#include "uploadinvitedetaildata.h"
+#include "uploadinviterelationdata.h"
+#include "uploadinvitesumdata.h"
 
 #include <pluginid.h>
+#include <type_traits>
 
 namespace {
 // The configuration tasks are stored under this plugin's name.
@@ -22,11 +53,24 @@ template <typename Task>
 void CStatisticHttpMgr::Issue(Task* task, typename Task::Callback callback)
 {
     qCDebug(lcServer) << "issuing" << task->ApiPath();
+    if constexpr (std::is_base_of_v<CReportTask, Task>) {
+        // Kept before it leaves, so a report lost on the way or in a killed plugin goes again.
+        CReportOutbox* outbox = CReportOutbox::Instance();
+        const qint64 kept = outbox->Keep(task->ApiPath(), task->Body(), task->IdempotencyKey(), task->FailureText());
+        if (kept != 0) {
+            callback = [settle = outbox->SettleOf(kept), answer = std::move(callback)](int code, QString message,
+                                                                                       auto... rest) {
+                settle(code, message);
+                if (answer)
+                    answer(code, message, rest...);
+            };
+        }
+    }
     task->callback = std::move(callback);
     AddTask(task);
 }
 
-void CStatisticHttpMgr::GetActiveRoomList(const QString& wxid, CGetActiveRoomList::Callback callback)
+void CStatisticHttpMgr::GetActiveRoomList(const QString& wxid, ReplyCallback callback)
 {
     if (wxid.isEmpty())
         return;
@@ -34,7 +78,7 @@ void CStatisticHttpMgr::GetActiveRoomList(const QString& wxid, CGetActiveRoomLis
 }
 
 void CStatisticHttpMgr::GetActiveSumData(const QString& wxid, int rangeType, const QDate& start, const QDate& end,
-                                         const QString& order, CGetActiveSumData::Callback callback)
+                                         const QString& order, ReplyCallback callback)
 {
     if (wxid.isEmpty())
         return;
@@ -43,7 +87,7 @@ void CStatisticHttpMgr::GetActiveSumData(const QString& wxid, int rangeType, con
 
 void CStatisticHttpMgr::GetActiveDailyData(const QString& wxid, const QDate& start, const QDate& end, int sortMode,
                                            const QString& groupName, int page, int pageSize,
-                                           CGetActiveDailyData::Callback callback)
+                                           ReplyCallback callback)
 {
     if (wxid.isEmpty())
         return;
@@ -52,7 +96,7 @@ void CStatisticHttpMgr::GetActiveDailyData(const QString& wxid, const QDate& sta
 
 void CStatisticHttpMgr::GetActiveMemberData(const QString& wxid, const QString& room, int rangeType,
                                             const QDate& start, const QDate& end, const QString& order,
-                                            CGetActiveMemberData::Callback callback)
+                                            ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -60,7 +104,7 @@ void CStatisticHttpMgr::GetActiveMemberData(const QString& wxid, const QString& 
 }
 
 void CStatisticHttpMgr::GetActiveEnterInfo(const QString& wxid, const QString& room, int rangeType,
-                                           const QDate& start, const QDate& end, CGetActiveEnterInfo::Callback callback)
+                                           const QDate& start, const QDate& end, ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -68,7 +112,7 @@ void CStatisticHttpMgr::GetActiveEnterInfo(const QString& wxid, const QString& r
 }
 
 void CStatisticHttpMgr::GetActiveLeaveInfo(const QString& wxid, const QString& room, int rangeType,
-                                           const QDate& start, const QDate& end, CGetActiveLeaveInfo::Callback callback)
+                                           const QDate& start, const QDate& end, ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -76,14 +120,14 @@ void CStatisticHttpMgr::GetActiveLeaveInfo(const QString& wxid, const QString& r
 }
 
 void CStatisticHttpMgr::AddActiveRoomList(const QString& wxid, const QStringList& rooms,
-                                          CAddActiveRoomList::Callback callback)
+                                          CodeCallback callback)
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
     Issue(new CAddActiveRoomList(wxid, rooms), std::move(callback));
 }
 
-void CStatisticHttpMgr::DeleteActiveRoom(const QString& wxid, const QString& room, CDeleteActiveRoom::Callback callback)
+void CStatisticHttpMgr::DeleteActiveRoom(const QString& wxid, const QString& room, CodeCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -91,7 +135,7 @@ void CStatisticHttpMgr::DeleteActiveRoom(const QString& wxid, const QString& roo
 }
 
 void CStatisticHttpMgr::SetActiveMemberCount(const QString& wxid, const QStringList& rooms,
-                                             CSetActiveMemberCount::Callback callback)
+                                             ReplyCallback callback)
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
@@ -99,7 +143,7 @@ void CStatisticHttpMgr::SetActiveMemberCount(const QString& wxid, const QStringL
 }
 
 void CStatisticHttpMgr::SetActiveEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
-                                           const QString& member, CSetActiveEnterRoom::Callback callback)
+                                           const QString& member, ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
@@ -107,7 +151,7 @@ void CStatisticHttpMgr::SetActiveEnterRoom(const QString& wxid, const QString& r
 }
 
 void CStatisticHttpMgr::SetActiveLeaveRoom(const QString& wxid, const QString& room, const QString& member,
-                                           const QString& memberName, CSetActiveLeaveRoom::Callback callback)
+                                           const QString& memberName, ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty() || member.isEmpty())
         return;
@@ -115,7 +159,7 @@ void CStatisticHttpMgr::SetActiveLeaveRoom(const QString& wxid, const QString& r
 }
 
 void CStatisticHttpMgr::SetActiveMsgInfo(const QString& wxid, const QDate& date,
-                                         const QList<CLocalMemberMsgInfo>& datas, CSetActiveMsgInfo::Callback callback)
+                                         const QList<CLocalMemberMsgInfo>& datas, CodeCallback callback)
 {
     if (wxid.isEmpty())
         return;
@@ -123,7 +167,7 @@ void CStatisticHttpMgr::SetActiveMsgInfo(const QString& wxid, const QDate& date,
 }
 
 void CStatisticHttpMgr::GetInviteRank(const QString& wxid, const QString& room, const QString& order,
-                                      CGetInviteRank::Callback callback, const QDate& start, const QDate& end)
+                                      ReplyCallback callback, const QDate& start, const QDate& end)
 {
     if (wxid.isEmpty())
         return;
@@ -133,28 +177,28 @@ void CStatisticHttpMgr::GetInviteRank(const QString& wxid, const QString& room, 
 }
 
 void CStatisticHttpMgr::AddInviteRoomList(const QString& wxid, const QStringList& rooms,
-                                          CAddInviteRoomList::Callback callback)
+                                          CodeCallback callback)
 {
     if (wxid.isEmpty() || rooms.isEmpty())
         return;
     Issue(new CAddInviteRoomList(wxid, rooms), std::move(callback));
 }
 
-void CStatisticHttpMgr::DeleteInviteRoom(const QString& wxid, const QString& room, CDeleteInviteRoom::Callback callback)
+void CStatisticHttpMgr::DeleteInviteRoom(const QString& wxid, const QString& room, CodeCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
     Issue(new CDeleteInviteRoom(wxid, room), std::move(callback));
 }
 
-void CStatisticHttpMgr::ClearInviteRoomList(const QString& wxid, CClearInviteRoomList::Callback callback)
+void CStatisticHttpMgr::ClearInviteRoomList(const QString& wxid, CodeCallback callback)
 {
     if (wxid.isEmpty())
         return;
     Issue(new CClearInviteRoomList(wxid), std::move(callback));
 }
 
-void CStatisticHttpMgr::ClearInviteData(const QString& wxid, const QString& room, CClearInviteData::Callback callback)
+void CStatisticHttpMgr::ClearInviteData(const QString& wxid, const QString& room, CodeCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -162,26 +206,26 @@ void CStatisticHttpMgr::ClearInviteData(const QString& wxid, const QString& room
 }
 
 void CStatisticHttpMgr::SetInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
-                                           const QString& member, CSetInviteEnterRoom::Callback callback)
+                                           const QString& member, ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
     Issue(new CSetInviteEnterRoom(wxid, room, inviter, member), std::move(callback));
 }
 
-void CStatisticHttpMgr::GetPluginCfg(CGetPluginCfg::Callback callback)
+void CStatisticHttpMgr::GetPluginCfg(ReplyCallback callback)
 {
     Issue(ForThisPlugin(new CGetPluginCfg()), std::move(callback));
 }
 
-void CStatisticHttpMgr::SetPluginCfg(const QJsonObject& cfg, CSetPluginCfg::Callback callback)
+void CStatisticHttpMgr::SetPluginCfg(const QJsonObject& cfg, CodeCallback callback)
 {
     Issue(ForThisPlugin(new CSetPluginCfg(cfg)), std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveRoomDailyData(const QString& wxid, const QString& room,
                                                   const QList<CLocalRoomDaily>& datas,
-                                                  CUploadActiveRoomDailyData::Callback callback)
+                                                  ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -190,7 +234,7 @@ void CStatisticHttpMgr::UploadActiveRoomDailyData(const QString& wxid, const QSt
 
 void CStatisticHttpMgr::UploadActiveMemberDailyData(const QString& wxid, const QString& room,
                                                     const CLocalMemberDailyList& datas,
-                                                    CUploadActiveMemberDailyData::Callback callback)
+                                                    ReplyCallback callback)
 {
     if (wxid.isEmpty())
         return;
@@ -199,7 +243,7 @@ void CStatisticHttpMgr::UploadActiveMemberDailyData(const QString& wxid, const Q
 
 void CStatisticHttpMgr::UploadActiveLeaveData(const QString& wxid, const QString& room,
                                               const QList<CLocalLeaveRoom>& datas,
-                                              CUploadActiveLeaveData::Callback callback)
+                                              ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -208,7 +252,7 @@ void CStatisticHttpMgr::UploadActiveLeaveData(const QString& wxid, const QString
 
 void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString& room,
                                               const QList<CLocalEnterRoom>& datas,
-                                              CUploadActiveEnterData::Callback callback)
+                                              ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -217,7 +261,7 @@ void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString
 
 void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QString& room,
                                                  const QList<CLocalInviteRelation>& datas,
-                                                 CUploadInviteRelationData::Callback callback)
+                                                 ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -226,7 +270,7 @@ void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QStr
 
 void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& room,
                                             const QList<CLocalInviteSum>& datas,
-                                            CUploadInviteSumData::Callback callback)
+                                            ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -235,7 +279,7 @@ void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& 
 
 void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QString& room,
                                                const QList<CLocalInviteDetail>& datas,
-                                               CUploadInviteDetailData::Callback callback)
+                                               ReplyCallback callback)
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
@@ -243,12 +287,12 @@ void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QStrin
 }
 
 void CStatisticHttpMgr::AddExportTask(const QString& wxid, const QHash<QString, QString>& params,
-                                      CAddExportTask::Callback callback)
+                                      ExportAddedCallback callback)
 {
     Issue(new CAddExportTask(wxid, params), std::move(callback));
 }
 
-void CStatisticHttpMgr::QueryExportTask(const QString& taskId, CQueryExportTask::Callback callback)
+void CStatisticHttpMgr::QueryExportTask(const QString& taskId, ExportStateCallback callback)
 {
     if (taskId.isEmpty())
         return;

@@ -1,34 +1,7 @@
 #pragma once
 
-#include "addactiveroomlist.h"
-#include "addexporttask.h"
-#include "addinviteroomlist.h"
-#include "clearinvitedata.h"
-#include "clearinviteroomlist.h"
-#include "deleteactiveroom.h"
-#include "deleteinviteroom.h"
-#include "getactivedailydata.h"
-#include "getactiveenterinfo.h"
-#include "getactiveleaveinfo.h"
-#include "getactivememberdata.h"
-#include "getactiveroomlist.h"
-#include "getactivesumdata.h"
-#include "getinviterank.h"
-#include "getplugincfg.h"
-#include "queryexporttask.h"
-#include "setactiveenterroom.h"
-#include "setactiveleaveroom.h"
-#include "setactivemembercount.h"
-#include "setactivemsginfo.h"
-#include "setinviteenterroom.h"
-#include "setplugincfg.h"
-#include "uploadactiveenterdata.h"
-#include "uploadactiveleavedata.h"
-#include "uploadactivememberdailydata.h"
-#include "uploadactiveroomdailydata.h"
-#include "uploadinvitedetaildata.h"
-#include "uploadinviterelationdata.h"
-#include "uploadinvitesumdata.h"
+#include "base/singleton.h"
+#include "statistictask.h"
 
 #include <QDate>
 #include <QHash>
@@ -36,7 +9,14 @@
 #include <QStringList>
 #include <httpmgr.h>
 
-#include "base/singleton.h"
+class CLocalEnterRoom;
+class CLocalInviteDetail;
+class CLocalInviteRelation;
+class CLocalInviteSum;
+class CLocalLeaveRoom;
+class CLocalMemberDailyList;
+class CLocalMemberMsgInfo;
+class CLocalRoomDaily;
 
 // The queue of all requests to the statistics server: one issuing call per task class.
 // A call whose required values are empty sends nothing and never calls back.
@@ -46,69 +26,70 @@ class CStatisticHttpMgr : public CHttpMgr, public CSingleton<CStatisticHttpMgr>
     friend class CSingleton<CStatisticHttpMgr>;
 
 public:
-
     // Activity statistics, reading
-    void GetActiveRoomList(const QString& wxid, CGetActiveRoomList::Callback callback);
+    void GetActiveRoomList(const QString& wxid, ReplyCallback callback);
     void GetActiveSumData(const QString& wxid, int rangeType, const QDate& start, const QDate& end,
-                          const QString& order, CGetActiveSumData::Callback callback);
+                          const QString& order, ReplyCallback callback);
     void GetActiveDailyData(const QString& wxid, const QDate& start, const QDate& end, int sortMode,
-                            const QString& groupName, int page, int pageSize, CGetActiveDailyData::Callback callback);
+                            const QString& groupName, int page, int pageSize, ReplyCallback callback);
     void GetActiveMemberData(const QString& wxid, const QString& room, int rangeType, const QDate& start,
-                             const QDate& end, const QString& order, CGetActiveMemberData::Callback callback);
+                             const QDate& end, const QString& order, ReplyCallback callback);
     void GetActiveEnterInfo(const QString& wxid, const QString& room, int rangeType, const QDate& start,
-                            const QDate& end, CGetActiveEnterInfo::Callback callback);
+                            const QDate& end, ReplyCallback callback);
     void GetActiveLeaveInfo(const QString& wxid, const QString& room, int rangeType, const QDate& start,
-                            const QDate& end, CGetActiveLeaveInfo::Callback callback);
+                            const QDate& end, ReplyCallback callback);
 
     // Activity statistics, changes and events
-    void AddActiveRoomList(const QString& wxid, const QStringList& rooms, CAddActiveRoomList::Callback callback);
-    void DeleteActiveRoom(const QString& wxid, const QString& room, CDeleteActiveRoom::Callback callback);
-    void SetActiveMemberCount(const QString& wxid, const QStringList& rooms, CSetActiveMemberCount::Callback callback);
+    void AddActiveRoomList(const QString& wxid, const QStringList& rooms, CodeCallback callback);
+    void DeleteActiveRoom(const QString& wxid, const QString& room, CodeCallback callback);
+    void SetActiveMemberCount(const QString& wxid, const QStringList& rooms, ReplyCallback callback);
     void SetActiveEnterRoom(const QString& wxid, const QString& room, const QString& inviter, const QString& member,
-                            CSetActiveEnterRoom::Callback callback);
+                            ReplyCallback callback);
     void SetActiveLeaveRoom(const QString& wxid, const QString& room, const QString& member,
-                            const QString& memberName, CSetActiveLeaveRoom::Callback callback);
+                            const QString& memberName, ReplyCallback callback);
     void SetActiveMsgInfo(const QString& wxid, const QDate& date, const QList<CLocalMemberMsgInfo>& datas,
-                          CSetActiveMsgInfo::Callback callback);
+                          CodeCallback callback);
 
     // Invitation statistics
     void GetInviteRank(const QString& wxid, const QString& room, const QString& order,
-                       CGetInviteRank::Callback callback, const QDate& start = QDate(), const QDate& end = QDate());
-    void AddInviteRoomList(const QString& wxid, const QStringList& rooms, CAddInviteRoomList::Callback callback);
-    void DeleteInviteRoom(const QString& wxid, const QString& room, CDeleteInviteRoom::Callback callback);
-    void ClearInviteRoomList(const QString& wxid, CClearInviteRoomList::Callback callback);
-    void ClearInviteData(const QString& wxid, const QString& room, CClearInviteData::Callback callback);
+                       ReplyCallback callback, const QDate& start = QDate(), const QDate& end = QDate());
+    void AddInviteRoomList(const QString& wxid, const QStringList& rooms, CodeCallback callback);
+    void DeleteInviteRoom(const QString& wxid, const QString& room, CodeCallback callback);
+    void ClearInviteRoomList(const QString& wxid, CodeCallback callback);
+    void ClearInviteData(const QString& wxid, const QString& room, CodeCallback callback);
     void SetInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter, const QString& member,
-                            CSetInviteEnterRoom::Callback callback);
+                            ReplyCallback callback);
 
     // Plugin settings
-    void GetPluginCfg(CGetPluginCfg::Callback callback);
-    void SetPluginCfg(const QJsonObject& cfg, CSetPluginCfg::Callback callback);
+    void GetPluginCfg(ReplyCallback callback);
+    void SetPluginCfg(const QJsonObject& cfg, CodeCallback callback);
 
     // History uploads
     void UploadActiveRoomDailyData(const QString& wxid, const QString& room, const QList<CLocalRoomDaily>& datas,
-                                   CUploadActiveRoomDailyData::Callback callback);
+                                   ReplyCallback callback);
     void UploadActiveMemberDailyData(const QString& wxid, const QString& room, const CLocalMemberDailyList& datas,
-                                     CUploadActiveMemberDailyData::Callback callback);
+                                     ReplyCallback callback);
     void UploadActiveLeaveData(const QString& wxid, const QString& room, const QList<CLocalLeaveRoom>& datas,
-                               CUploadActiveLeaveData::Callback callback);
+                               ReplyCallback callback);
     void UploadActiveEnterData(const QString& wxid, const QString& room, const QList<CLocalEnterRoom>& datas,
-                               CUploadActiveEnterData::Callback callback);
+                               ReplyCallback callback);
     void UploadInviteRelationData(const QString& wxid, const QString& room, const QList<CLocalInviteRelation>& datas,
-                                  CUploadInviteRelationData::Callback callback);
+                                  ReplyCallback callback);
     void UploadInviteSumData(const QString& wxid, const QString& room, const QList<CLocalInviteSum>& datas,
-                             CUploadInviteSumData::Callback callback);
+                             ReplyCallback callback);
     void UploadInviteDetailData(const QString& wxid, const QString& room, const QList<CLocalInviteDetail>& datas,
-                                CUploadInviteDetailData::Callback callback);
+                                ReplyCallback callback);
 
     // Server export
-    void AddExportTask(const QString& wxid, const QHash<QString, QString>& params, CAddExportTask::Callback callback);
-    void QueryExportTask(const QString& taskId, CQueryExportTask::Callback callback);
+    void AddExportTask(const QString& wxid, const QHash<QString, QString>& params, ExportAddedCallback callback);
+    void QueryExportTask(const QString& taskId, ExportStateCallback callback);
 
 private:
     explicit CStatisticHttpMgr(QObject* parent = nullptr);
 
-    // Hands the callback to the task and queues it; the queue owns the task from here.
+    // Hands the callback to the task and queues it; the queue owns the task from here. A
+    // report is kept in the outbox first, and its answer settles it there before the
+    // callback runs.
     template <typename Task>
     void Issue(Task* task, typename Task::Callback callback);
 };

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CUploadActiveEnterData::CUploadActiveEnterData(QString wxid, QString room, QList<CLocalEnterRoom> datas)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 
@@ -21,10 +21,7 @@ QNetworkReply* CUploadActiveEnterData::DoRequest(QNetworkAccessManager* manager)
                                          QStringLiteral("同步上传活跃统计的进群数据 %1-->%2 path:%3 data:%4"));
 }
 
-void CUploadActiveEnterData::OnReply(QNetworkReply* reply)
+QString CUploadActiveEnterData::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("同步群统计的群成员进群历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("同步群统计的群成员进群历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CUploadActiveLeaveData::CUploadActiveLeaveData(QString wxid, QString room, QList<CLocalLeaveRoom> datas)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 
@@ -21,10 +21,7 @@ QNetworkReply* CUploadActiveLeaveData::DoRequest(QNetworkAccessManager* manager)
                                          QStringLiteral("同步上传活跃统计的退群数据 %1-->%2 path:%3 data:%4"));
 }
 
-void CUploadActiveLeaveData::OnReply(QNetworkReply* reply)
+QString CUploadActiveLeaveData::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("同步群统计的退群历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("同步群统计的退群历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

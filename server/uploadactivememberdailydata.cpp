@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CUploadActiveMemberDailyData::CUploadActiveMemberDailyData(QString wxid, QString room, CLocalMemberDailyList datas)
-    : IHttpTask(nullptr),
+    : CStatisticTask(nullptr),
       strWxid(std::move(wxid)),
       strRoomWxid(std::move(room)),
       memberDatas(std::move(datas))
@@ -24,10 +24,7 @@ QNetworkReply* CUploadActiveMemberDailyData::DoRequest(QNetworkAccessManager* ma
                                          QStringLiteral("同步上传活跃统计的成员数据 %1-->%2 path:%3 data:%4"));
 }
 
-void CUploadActiveMemberDailyData::OnReply(QNetworkReply* reply)
+QString CUploadActiveMemberDailyData::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("同步群统计的群日汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("同步群统计的群日汇总数据 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

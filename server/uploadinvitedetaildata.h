@@ -1,30 +1,26 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include "localinvitedetail.h"
 
 #include <QList>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // History upload: one group's invitation history.
-class CUploadInviteDetailData : public IHttpTask
+class CUploadInviteDetailData : public CStatisticTask<ReplyCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CUploadInviteDetailData(QString wxid, QString room, QList<CLocalInviteDetail> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
     QList<CLocalInviteDetail> listDatas;
-    Callback callback;
 };

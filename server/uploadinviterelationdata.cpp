@@ -5,7 +5,7 @@
 #include <QJsonArray>
 
 CUploadInviteRelationData::CUploadInviteRelationData(QString wxid, QString room, QList<CLocalInviteRelation> datas)
-    : IHttpTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
+    : CStatisticTask(nullptr), strWxid(std::move(wxid)), strRoomWxid(std::move(room)), listDatas(std::move(datas))
 {
 }
 
@@ -21,10 +21,7 @@ QNetworkReply* CUploadInviteRelationData::DoRequest(QNetworkAccessManager* manag
                                          QStringLiteral("同步上传邀请统计的邀请数据 %1-->%2 path:%3 data:%4"));
 }
 
-void CUploadInviteRelationData::OnReply(QNetworkReply* reply)
+QString CUploadInviteRelationData::FailureText() const
 {
-    const CTaskHelper::Envelope env =
-        CTaskHelper::ReadReply(*this, reply, QStringLiteral("群统计：同步邀请统计的邀请历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2"));
-    if (callback)
-        callback(env.code, env.message, env.reply);
+    return QStringLiteral("群统计：同步邀请统计的邀请历史信息 %1，应答的json数据为空或格式不正确或网络不通 %2");
 }

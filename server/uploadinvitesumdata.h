@@ -1,30 +1,26 @@
 #pragma once
 
+#include "statistictask.h"
+
 #include "localinvitesum.h"
 
 #include <QList>
 #include <QJsonObject>
 #include <QString>
-#include <httptask.h>
-
-#include <functional>
 
 // History upload: one group's per-inviter totals.
-class CUploadInviteSumData : public IHttpTask
+class CUploadInviteSumData : public CStatisticTask<ReplyCallback>
 {
     Q_OBJECT
 
 public:
-    using Callback = std::function<void(int code, QString message, QJsonObject reply)>;
-
     CUploadInviteSumData(QString wxid, QString room, QList<CLocalInviteSum> datas);
 
     QString ApiPath() const override;
     QNetworkReply* DoRequest(QNetworkAccessManager* manager) override;
-    void OnReply(QNetworkReply* reply) override;
+    QString FailureText() const override;
 
     QString strWxid;
     QString strRoomWxid;
     QList<CLocalInviteSum> listDatas;
-    Callback callback;
 };

@@ -1,8 +1,5 @@
 #include "statisticheaderview.h"
 
-#include "active/activelogicmgr.h"
-#include "invite/invitelogicmgr.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -53,21 +50,7 @@ void CStatisticHeaderView::SetSortStateSource(SortStateSource source)
 
 int CStatisticHeaderView::SortStateOf(int column) const
 {
-    if (m_sortSource)
-        return m_sortSource(column);
-    // The managers are asked only when they exist, so a header never creates one.
-    switch (m_tableType) {
-    case kInviteTable:
-        return CInviteLogicMgr::Exists() ? CInviteLogicMgr::Instance()->SortState(column) : kNotSortable;
-    case kActiveRoomTable:
-        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->RoomSortState(column) : kNotSortable;
-    case kActiveDailyTable:
-        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->DailySortState(column) : kNotSortable;
-    case kActiveMemberTable:
-        return CActiveLogicMgr::Exists() ? CActiveLogicMgr::Instance()->MemberSortState(column) : kNotSortable;
-    default:
-        return kNotSortable;
-    }
+    return m_sortSource ? m_sortSource(column) : kNotSortable;
 }
 
 CStatisticHeaderView::SectionLook CStatisticHeaderView::Look(int tableType, int section, int sortMark, bool showCheck,

@@ -4,17 +4,16 @@
 #include <QHeaderView>
 #include <QRect>
 #include <QString>
-
 #include <functional>
 
 // The horizontal header of the statistics tables: sections in the pages' look, the sort mark
-// of the table's manager and, on the activity group table (type 7), a select-all box.
+// the page's source gives and, on the activity group table (type 7), a select-all box.
 class CStatisticHeaderView : public QHeaderView
 {
     Q_OBJECT
 
 public:
-    // Table types and the manager that knows their sort state.
+    // Table types.
     enum TableType : int {
         kInviteTable = 6,
         kActiveRoomTable = 7,
@@ -52,7 +51,8 @@ public:
     // Where the box was last drawn, in header coordinates.
     QRect CheckRect() const { return m_checkRect; }
 
-    // Replaces the managers as the source of the sort marks (tests, previews).
+    // Where the sort marks come from: the page that shows the table hands its manager's
+    // state in. Without a source no column shows a mark.
     using SortStateSource = std::function<int(int column)>;
     void SetSortStateSource(SortStateSource source);
     int SortStateOf(int column) const;

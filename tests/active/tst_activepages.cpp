@@ -2,9 +2,6 @@
 // totals and the room export, the member rows, the pop-ups and the refresh cycle. The rows are
 // put into the manager's models as the facade's answers would put them.
 
-#include "gbkcsv.h"
-#include "testworld.h"
-
 #include "active/activeconstants.h"
 #include "active/activedailyitemdelegate.h"
 #include "active/activedailyproxymodel.h"
@@ -23,18 +20,20 @@
 #include "active/activeroomstatisticwidget.h"
 #include "active/activeroomtablemodel.h"
 #include "active/roomactivepage.h"
-#include "config/deleteroomdlg.h"
 #include "config/plugincfgmgr.h"
-#include "config/selectroomdlg.h"
+#include "gbkcsv.h"
 #include "server/logicmgr.h"
+#include "testworld.h"
+#include "widgets/deleteroomdlg.h"
+#include "widgets/selectroomdlg.h"
 #include "widgets/statisticheaderview.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QTextCodec>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextCodec>
 #include <QTimer>
 #include <QtTest>
 #include <filedialog.h>

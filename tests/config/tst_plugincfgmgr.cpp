@@ -1,8 +1,8 @@
 // Settings manager: the three stored forms, the serialised object, change sets, the per-group
 // answers and the file life cycle.
 
+#include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
-#include "invite/inviteroomset.h"
 #include "server/statistichttpmgr.h"
 #include "testworld.h"
 
@@ -46,7 +46,6 @@ private slots:
     void init()
     {
         CPluginCfgMgr::DestroyInstance();
-        m_uploads.reset(new QSignalSpy(CStatisticHttpMgr::Instance(), &CHttpMgr::sgnRequestStarted));
     }
 
     void cleanupTestCase() { CPluginCfgMgr::DestroyInstance(); }
@@ -92,7 +91,7 @@ private slots:
 
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         QSignalSpy changed(cfg, &CPluginCfgMgr::sgnInviteRoomChanged);
-        cfg->ParseCfg(QJsonDocument::fromJson(json).object());
+        QCOMPARE(cfg->ParseCfg(QJsonDocument::fromJson(json).object()), uploaded);
 
         QCOMPARE(RoomIds(cfg), roomSets);
         QCOMPARE(cfg->ActiveRoomList(), activeRooms);
@@ -100,9 +99,6 @@ private slots:
         QCOMPARE(cfg->GetDefaultRoomSet()->encourage_delay_seconds, defaultDelay);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().toInt(), roomSets.size());
-        QCOMPARE(m_uploads->count(), uploaded ? 1 : 0);
-        if (uploaded)
-            QCOMPARE(m_uploads->first().first().toString(), QStringLiteral("/config/set"));
     }
 
     void olderFormKeys_data()
@@ -373,7 +369,6 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    QScopedPointer<QSignalSpy> m_uploads;
 };
 
 QTEST_GUILESS_MAIN(TestPluginCfgMgr)

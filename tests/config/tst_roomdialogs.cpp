@@ -2,15 +2,14 @@
 // with their restore, and what reaches the server (a capturing loopback server).
 
 #include "../server/capturingserver.h"
-#include "testworld.h"
-
 #include "active/activelogicmgr.h"
-#include "config/deleteroomdlg.h"
 #include "config/plugincfgmgr.h"
-#include "config/selectroomdlg.h"
 #include "invite/invitelogicmgr.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
+#include "testworld.h"
+#include "widgets/deleteroomdlg.h"
+#include "widgets/selectroomdlg.h"
 
 #include <QCheckBox>
 #include <QJsonDocument>

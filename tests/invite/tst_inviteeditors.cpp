@@ -4,7 +4,7 @@
 #include "testworld.h"
 
 #include "invite/encouragetip.h"
-#include "invite/inviteroomset.h"
+#include "config/inviteroomset.h"
 #include "invite/invitewidgetcommand.h"
 #include "invite/invitewidgetencourage.h"
 #include "plugin/zirivirevorurur.h"

@@ -10,7 +10,7 @@
 #include "invite/formcommand.h"
 #include "invite/formencourage.h"
 #include "invite/invitelogicmgr.h"
-#include "invite/inviteroomset.h"
+#include "config/inviteroomset.h"
 #include "invite/invitewidgetcommand.h"
 #include "invite/invitewidgetencourage.h"
 #include "plugin/zirivirevorurur.h"

@@ -14,7 +14,7 @@
 #include "invite/inviteresultproxymodel.h"
 #include "invite/inviteresulttablemodel.h"
 #include "invite/inviteroomdatawidget.h"
-#include "invite/inviteroomset.h"
+#include "config/inviteroomset.h"
 #include "invite/inviteroomsetdialog.h"
 #include "invite/inviteroomsettablemodel.h"
 #include "invite/inviteroomsetwidget.h"

@@ -8,7 +8,7 @@
 #include "invite/invitelogicmgr.h"
 #include "invite/invitemsgthread.h"
 #include "invite/invitequerythread.h"
-#include "invite/inviteroomset.h"
+#include "config/inviteroomset.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
 

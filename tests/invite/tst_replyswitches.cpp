@@ -1,7 +1,7 @@
 // Which record's data switches shape a group's command reply.
 
 #include "config/plugincfgmgr.h"
-#include "invite/inviteroomset.h"
+#include "config/inviteroomset.h"
 
 #include <QTest>
 

@@ -1,14 +1,30 @@
-// The parts of the activity and invitation managers that the facade calls.
+// The parts of the activity and invitation managers that follow the facade's signals, and
+// the facade's failure signal of each query kind.
 
 #include "testworld.h"
 
 #include "active/activelogicmgr.h"
 #include "config/plugincfgmgr.h"
 #include "invite/invitelogicmgr.h"
+#include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+
+namespace {
+// One query of the facade, and the spies on its failure and its answer.
+struct QueryRow
+{
+    std::function<void(CLogicMgr*)> issue;
+    std::function<QSignalSpy*(CLogicMgr*)> failure;
+    std::function<QSignalSpy*(CLogicMgr*)> answer;
+};
+} // namespace
+Q_DECLARE_METATYPE(QueryRow)
 
 class TestFacadeManagers : public QObject
 {
@@ -21,6 +37,10 @@ private slots:
     void inviteReload();
     void inviteRooms();
     void inviteItems();
+    void managersFollowFacadeSignals();
+    void rankAnswerReplacesItemsFirst();
+    void queryFailureSignals_data();
+    void queryFailureSignals();
 
 private:
     QTemporaryDir m_home;
@@ -119,6 +139,114 @@ void TestFacadeManagers::inviteItems()
     QCOMPARE(mgr->Items(QString(), QStringLiteral("wxid_bob")).size(), 0);
     mgr->RemoveItems(QString());
     QCOMPARE(mgr->Items(QString(), QStringLiteral("wxid_amy")).size(), 0);
+}
+
+void TestFacadeManagers::managersFollowFacadeSignals()
+{
+    CActiveLogicMgr* active = CActiveLogicMgr::Instance();
+    CInviteLogicMgr* invite = CInviteLogicMgr::Instance();
+    invite->AddRooms({testworld::kRoomA});
+    CLogicMgr* facade = CLogicMgr::Instance();
+    const int rooms = active->RoomCount();
+
+    // Each manager has done its part when the emit returns: the facade's next step sees it.
+    emit facade->sgnActiveRoomsChanged({QStringLiteral("8888@chatroom")}, QStringList());
+    QCOMPARE(active->RoomCount(), rooms + 1);
+    emit facade->sgnActiveRoomsChanged(QStringList(), {QStringLiteral("8888@chatroom")});
+    QCOMPARE(active->RoomCount(), rooms);
+
+    emit facade->sgnInviteRoomsChanged({testworld::kRoomB}, QStringList());
+    QVERIFY(invite->RoomList().contains(testworld::kRoomB));
+    emit facade->sgnInviteRoomsChanged(QStringList(), {testworld::kRoomB});
+    QVERIFY(!invite->RoomList().contains(testworld::kRoomB));
+
+    CPluginCfgMgr::Instance()->ResetForNewUser();
+    CPluginCfgMgr::Instance()->AddInviteRooms({testworld::kRoomC});
+    QSignalSpy inited(invite, &CInviteLogicMgr::sgnInviteRoomInited);
+    QSignalSpy started(CStatisticHttpMgr::Instance(), &CHttpMgr::sgnRequestStarted);
+    // Settings read from the server: the invitation manager reloads, the activity manager
+    // asks nothing.
+    emit facade->sgnPluginCfgReady(false);
+    QCOMPARE(inited.size(), 1);
+    QCOMPARE(invite->RoomList(), QStringList{testworld::kRoomC});
+    QCOMPARE(started.size(), 0);
+    // Settings pushed up from the local file: both managers start over.
+    emit facade->sgnPluginCfgReady(true);
+    QCOMPARE(inited.size(), 2);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().at(0).toString(), QStringLiteral("/group-stat/list"));
+    CStatisticHttpMgr::Instance()->Clear();
+}
+
+void TestFacadeManagers::rankAnswerReplacesItemsFirst()
+{
+    CInviteLogicMgr* invite = CInviteLogicMgr::Instance();
+    invite->ClearItems();
+    CInviteeItem old;
+    old.strRoomWxid = testworld::kRoomA;
+    old.strInviterWxid = QStringLiteral("wxid_amy");
+    old.strInviteeWxid = QStringLiteral("wxid_old");
+    invite->AppendItems({old});
+    const QJsonArray data{QJsonObject{
+        {QStringLiteral("group_wxid"), testworld::kRoomA},
+        {QStringLiteral("member_wxid"), QStringLiteral("wxid_amy")},
+        {QStringLiteral("invite_list"),
+         QJsonArray{QJsonObject{{QStringLiteral("member_wxid"), QStringLiteral("wxid_bob")},
+                                {QStringLiteral("in_time"), QStringLiteral("2024-05-01 10:00:00")}},
+                    QJsonObject{{QStringLiteral("member_wxid"), QStringLiteral("wxid_cat")},
+                                {QStringLiteral("in_time"), QStringLiteral("2024-05-02 10:00:00")}}}}}};
+    emit CLogicMgr::Instance()->sgnKboInviteRankAnswered(testworld::kRoomA, data);
+    const QList<CInviteeItem> items = invite->Items(testworld::kRoomA, QStringLiteral("wxid_amy"));
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).strInviteeWxid, QStringLiteral("wxid_cat")); // the latest first
+    QCOMPARE(items.at(1).strInviteeWxid, QStringLiteral("wxid_bob"));
+    QCOMPARE(items.at(0).strRoomWxid, testworld::kRoomA);
+}
+
+void TestFacadeManagers::queryFailureSignals_data()
+{
+    QTest::addColumn<QueryRow>("row");
+    const QString room = testworld::kRoomA;
+    const QDate day(2024, 5, 1);
+    const QPoint tag(3, 4);
+    QTest::newRow("room sums") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveRoomSumDatas(2, day, day, QString()); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomSumFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomSumQueryed); }};
+    QTest::newRow("daily rows") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveRoomDailyDatas(day, day, 1, QString(), 1, 20); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomDailyFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomDailyQueryed); }};
+    QTest::newRow("member sums") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveMemberDatas(room, 1, day, day, QString()); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveMemberSumFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveMemberSumQueryed); }};
+    QTest::newRow("joins") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveEnterAllDatas(room, tag); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveEnterFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveEnterQueryed); }};
+    QTest::newRow("leaves") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveLeaveRangeDatas(room, day, day, tag); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveLeaveFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveLeaveQueryed); }};
+    QTest::newRow("rank") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboInviteRank(room, QStringLiteral("wxid_amy"), true); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboInviteRankFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboInviteResultQueryed); }};
+}
+
+void TestFacadeManagers::queryFailureSignals()
+{
+    QFETCH(QueryRow, row);
+    CLogicMgr* facade = CLogicMgr::Instance();
+    QScopedPointer<QSignalSpy> failed(row.failure(facade));
+    QScopedPointer<QSignalSpy> answered(row.answer(facade));
+    row.issue(facade);
+    QVERIFY(failed->isEmpty());
+    // Nothing listens at the server's address: the query fails, once, and is not answered.
+    QVERIFY(failed->wait(20000));
+    QCOMPARE(failed->size(), 1);
+    QVERIFY(answered->isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFacadeManagers)

@@ -6,6 +6,7 @@
 
 #include "config/plugincfgmgr.h"
 #include "invite/invitelogicmgr.h"
+#include "invite/invitemsgthread.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
 
@@ -233,13 +234,15 @@ void TestFacadeReading::addFailureTip()
 
 void TestFacadeReading::callsFromWorkerThread()
 {
-    // The invitation capture thread reports and asks from its own thread.
+    // The invitation capture thread reports and asks from its own thread, through its
+    // signals: the facade runs both on its own thread.
     Answer(R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom","member_wxid":"wxid_amy","invite_number":"1",)"
            R"("invite_people_number":"1","invite_list":[{"member_wxid":"wxid_bob","in_time":"2026-12-01 10:00:00"}]}]})");
     QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
-    QThread* worker = QThread::create([]() {
-        CLogicMgr::Instance()->SetKboInviteEnterRoom(testworld::kRoomA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"));
-        CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QStringLiteral("wxid_amy"), false);
+    CInviteMsgThread capture;
+    QThread* worker = QThread::create([&capture]() {
+        emit capture.sgnInviteEnterReporting(testworld::kRoomA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"));
+        emit capture.sgnInviteRankAsking(testworld::kRoomA, QStringLiteral("wxid_amy"), false);
     });
     worker->start();
     QVERIFY(ranked.wait(kWaitMs));
@@ -313,6 +316,7 @@ void TestFacadeReading::inviteeItemsNewestFirst()
            R"({"member_wxid":"wxid_m11","in_time":"2026-12-01 11:00:00"},)"
            R"({"member_wxid":"wxid_m13","in_time":"2026-12-01 13:00:00"}]}]})");
     QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    CInviteLogicMgr::Instance(); // the manager takes the invitees from the facade's answer
     CLogicMgr::Instance()->GetKboInviteRank(QString(), QStringLiteral("wxid_amy"), true);
     QVERIFY(ranked.wait(kWaitMs));
     QStringList order;

@@ -477,7 +477,8 @@ void TestHistoryUpload::inviteGroupKeptUnlessAllKindsAccepted()
     sum.iInviteePeopleCount = 1;
     CLocalInviteRelation pair{kA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob")};
     CLocalInviteDetail detail{kA, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"), QDateTime(QDate(2024, 3, 1), QTime(9, 0))};
-    facade->OnInviteSumUploading(kA, {sum});
+    // The reader's sums open the group's round with the invitation manager, then go up.
+    emit CInviteLogicMgr::Instance()->ReadThread()->sgnInviteSumUploading(kA, {sum});
     facade->OnInviteRelationUploading(kA, {pair});
     facade->OnInviteDetailUploading(kA, {detail});
     QVERIFY(Settled());
@@ -513,6 +514,9 @@ void TestHistoryUpload::startUploadMovesOlderFilesAndStartsThreads()
         WriteInviteHistory(data->InviteLocalDbPath());
         QVERIFY(!CPluginCfgMgr::Instance()->CfgFileExists());
     }
+    // The managers listen to the facade before it starts, as the main page has them do.
+    CActiveLogicMgr::Instance();
+    CInviteLogicMgr::Instance();
     CLogicMgr::Instance()->StartWork();
     QTRY_VERIFY_WITH_TIMEOUT(CActiveLogicMgr::Instance()->GetReadThread()->isRunning()
                                  && CInviteLogicMgr::Instance()->ReadThread()->isRunning(),

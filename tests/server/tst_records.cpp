@@ -2,12 +2,12 @@
 
 #include "testworld.h"
 
-#include "active/activedailysum.h"
-#include "active/activeleavememberinfo.h"
-#include "active/activemembersum.h"
-#include "active/activeroomsum.h"
+#include "server/activedailysum.h"
+#include "server/activeleavememberinfo.h"
+#include "server/activemembersum.h"
+#include "server/activeroomsum.h"
 #include "invite/inviteeitem.h"
-#include "invite/inviteresult.h"
+#include "server/inviteresult.h"
 #include "server/localenterroom.h"
 #include "server/localinvitedetail.h"
 #include "server/localinviterelation.h"

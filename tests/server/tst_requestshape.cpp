@@ -3,6 +3,14 @@
 #include "capturingserver.h"
 #include "testworld.h"
 
+#include "server/localenterroom.h"
+#include "server/localinvitedetail.h"
+#include "server/localinviterelation.h"
+#include "server/localinvitesum.h"
+#include "server/localleaveroom.h"
+#include "server/localmemberdailylist.h"
+#include "server/localmembermsginfo.h"
+#include "server/localroomdaily.h"
 #include "server/statistichttpmgr.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,8 @@
 #include "inviteresult.h"
 
-#include "server/taskhelper.h"
+#include "taskhelper.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
@@ -71,4 +72,27 @@ void InviteResult::SortByRank(QList<InviteResult>& results)
     });
     for (int i = 0; i < results.size(); ++i)
         results[i].rank = i + 1;
+}
+
+QList<InviteResult> InviteResult::RankFromAnswer(const QString& roomWxid, const QJsonArray& data)
+{
+    QList<InviteResult> results;
+    for (const QJsonValue& value : data)
+        results.append(fromJson(value.toObject()));
+    if (roomWxid.isEmpty()) {
+        QList<InviteResult> merged;
+        QHash<QString, int> index;
+        for (const InviteResult& result : qAsConst(results)) {
+            const auto it = index.constFind(result.member_wxid);
+            if (it == index.constEnd()) {
+                index.insert(result.member_wxid, merged.size());
+                merged.append(result);
+            } else {
+                merged[it.value()] += result;
+            }
+        }
+        results = merged;
+    }
+    SortByRank(results);
+    return results;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -29,6 +30,10 @@ public:
     // Rank order: valid people, then people, then invitations, each larger first; then
     // numbers the list 1, 2, 3 ...
     static void SortByRank(QList<InviteResult>& results);
+
+    // The rank list of an answer for the group (all groups when roomWxid is empty, where one
+    // inviter is one line), in rank order and numbered.
+    static QList<InviteResult> RankFromAnswer(const QString& roomWxid, const QJsonArray& data);
 };
 Q_DECLARE_METATYPE(InviteResult)
 Q_DECLARE_METATYPE(QList<InviteResult>)

@@ -1,7 +1,8 @@
 #include "activedailysum.h"
 
-#include "server/taskhelper.h"
+#include "taskhelper.h"
 
+#include <QJsonArray>
 #include <zuduvivo.h>
 
 void CActiveDailySum::Reset()
@@ -36,4 +37,12 @@ CActiveDailySum CActiveDailySum::fromJson(const QJsonObject& json)
     CActiveDailySum sum;
     sum.FromJson(json);
     return sum;
+}
+
+QList<CActiveDailySum> CActiveDailySum::ListFromAnswer(const QJsonArray& data)
+{
+    QList<CActiveDailySum> rows;
+    for (const QJsonValue& value : data)
+        rows.append(fromJson(value.toObject()));
+    return rows;
 }

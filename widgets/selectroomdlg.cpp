@@ -1,11 +1,8 @@
 #include "selectroomdlg.h"
 
-#include "configconstants.h"
-#include "plugincfgmgr.h"
+#include "config/configconstants.h"
+#include "config/plugincfgmgr.h"
 #include "server/logicmgr.h"
-
-#include <userlistwidget.h>
-#include <zuduvivo.h>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -14,6 +11,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <userlistwidget.h>
+#include <zuduvivo.h>
 
 using namespace ConfigConstants;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -22,6 +23,7 @@ public:
     void InitFrom(const QDate& day, const QString& roomWxid);
     void FromJson(const QJsonObject& json);
     static CActiveDailySum fromJson(const QJsonObject& json);
+    static QList<CActiveDailySum> ListFromAnswer(const QJsonArray& data);
 };
 Q_DECLARE_METATYPE(CActiveDailySum)
 Q_DECLARE_METATYPE(QList<CActiveDailySum>)

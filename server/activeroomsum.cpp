@@ -1,8 +1,11 @@
 #include "activeroomsum.h"
 
-#include <QDate>
-#include "server/taskhelper.h"
+#include "config/plugincfgmgr.h"
+#include "taskhelper.h"
 
+#include <QDate>
+#include <QJsonArray>
+#include <QSet>
 #include <zuduvivo.h>
 
 void CActiveRoomSum::Reset()
@@ -65,4 +68,29 @@ QString CActiveRoomSum::RatioText() const
     else if (dot < text.size() - 1)
         text.truncate(qMin(text.size(), dot + 3));
     return text + QLatin1Char('%');
+}
+
+QList<CActiveRoomSum> CActiveRoomSum::ListFromAnswer(const QJsonArray& data)
+{
+    const QSet<QString> mine = ZUdUvivo::Instance()->GetAllRoomIdSet();
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    QList<CActiveRoomSum> rows;
+    QSet<QString> kept;
+    for (const QJsonValue& value : data) {
+        const CActiveRoomSum row = fromJson(value.toObject());
+        if (mine.contains(row.strRoomWxid) && cfg->IsActiveRoom(row.strRoomWxid) && !kept.contains(row.strRoomWxid)) {
+            rows.append(row);
+            kept.insert(row.strRoomWxid);
+        }
+    }
+    const QStringList configured = cfg->ActiveRoomList();
+    for (const QString& room : configured) {
+        if (kept.contains(room))
+            continue;
+        CActiveRoomSum row;
+        row.strRoomWxid = room;
+        rows.append(row);
+        kept.insert(room);
+    }
+    return rows;
 }

@@ -1,7 +1,9 @@
 #include "activemembersum.h"
 
-#include "server/taskhelper.h"
+#include "taskhelper.h"
 
+#include <QJsonArray>
+#include <QSet>
 #include <zuduvivo.h>
 
 namespace {
@@ -47,4 +49,29 @@ CActiveMemberSum CActiveMemberSum::fromJson(const QJsonObject& json, const QStri
     CActiveMemberSum sum;
     sum.FromJson(json, roomWxid);
     return sum;
+}
+
+QList<CActiveMemberSum> CActiveMemberSum::ListFromAnswer(const QString& roomWxid, const QJsonArray& data)
+{
+    // The member list keeps the host's order, so rows without figures come out stable.
+    const QStringList members = ZUdUvivo::Instance()->RoomInfo(roomWxid).MemberList();
+    const QSet<QString> memberSet(members.begin(), members.end());
+    QList<CActiveMemberSum> rows;
+    QSet<QString> kept;
+    for (const QJsonValue& value : data) {
+        const CActiveMemberSum row = fromJson(value.toObject(), roomWxid);
+        if (!kept.contains(row.strMemberWxid) && memberSet.contains(row.strMemberWxid)) {
+            rows.append(row);
+            kept.insert(row.strMemberWxid);
+        }
+    }
+    for (const QString& member : members) {
+        if (kept.contains(member))
+            continue;
+        CActiveMemberSum row;
+        row.InitEmpty(roomWxid, member);
+        rows.append(row);
+        kept.insert(member);
+    }
+    return rows;
 }

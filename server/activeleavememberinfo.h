@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -20,6 +21,7 @@ public:
     void Reset();
     void FromJson(const QJsonObject& json, const QString& roomWxid);
     static CActiveLeaveMemberInfo fromJson(const QJsonObject& json, const QString& roomWxid);
+    static QList<CActiveLeaveMemberInfo> ListFromAnswer(const QString& roomWxid, const QJsonArray& data);
 };
 Q_DECLARE_METATYPE(CActiveLeaveMemberInfo)
 Q_DECLARE_METATYPE(QList<CActiveLeaveMemberInfo>)

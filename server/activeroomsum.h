@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -22,6 +23,9 @@ public:
     void InitFromRoom(const QString& roomWxid);
     void FromJson(const QJsonObject& json);
     static CActiveRoomSum fromJson(const QJsonObject& json);
+    // The rows of a summary answer: the configured groups the user is still in, once each,
+    // then an empty row for every configured group the answer left out.
+    static QList<CActiveRoomSum> ListFromAnswer(const QJsonArray& data);
 
     CActiveRoomSum& operator+=(const CActiveRoomSum& other);
     double SpeakerRatio() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -24,6 +25,9 @@ public:
     void InitEmpty(const QString& roomWxid, const QString& memberWxid);
     void FromJson(const QJsonObject& json, const QString& roomWxid);
     static CActiveMemberSum fromJson(const QJsonObject& json, const QString& roomWxid);
+    // The rows of a member answer: the group's current members, once each, in the host's
+    // order for those without figures (an empty row each).
+    static QList<CActiveMemberSum> ListFromAnswer(const QString& roomWxid, const QJsonArray& data);
 };
 Q_DECLARE_METATYPE(CActiveMemberSum)
 Q_DECLARE_METATYPE(QList<CActiveMemberSum>)

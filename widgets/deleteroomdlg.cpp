@@ -1,16 +1,15 @@
 #include "deleteroomdlg.h"
 
-#include "configconstants.h"
+#include "config/configconstants.h"
 #include "server/logicmgr.h"
-
-#include <messagebox.h>
-#include <userlistwidget.h>
-#include <zuduvivo.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <messagebox.h>
+#include <userlistwidget.h>
+#include <zuduvivo.h>
 
 using namespace ConfigConstants;
 

@@ -1,5 +1,6 @@
 #include "activeleavememberinfo.h"
 
+#include <QJsonArray>
 #include <zuduvivo.h>
 
 void CActiveLeaveMemberInfo::Reset()
@@ -27,4 +28,12 @@ CActiveLeaveMemberInfo CActiveLeaveMemberInfo::fromJson(const QJsonObject& json,
     CActiveLeaveMemberInfo info;
     info.FromJson(json, roomWxid);
     return info;
+}
+
+QList<CActiveLeaveMemberInfo> CActiveLeaveMemberInfo::ListFromAnswer(const QString& roomWxid, const QJsonArray& data)
+{
+    QList<CActiveLeaveMemberInfo> rows;
+    for (const QJsonValue& value : data)
+        rows.append(fromJson(value.toObject(), roomWxid));
+    return rows;
 }
