@@ -643,16 +643,16 @@ void CLogicMgr::OnMemberDailysUploading(QString strRoomWxid, QString strMemberWx
 void CLogicMgr::OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveLeaveData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryLeave(), [strRoomWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteLeave(strRoomWxid);
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryLeave(), [strRoomWxid, listDatas](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteLeave(strRoomWxid, listDatas);
         }));
 }
 
 void CLogicMgr::OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveEnterData(
-        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryEnter(), [strRoomWxid](QJsonObject) {
-            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteEnter(strRoomWxid);
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryEnter(), [strRoomWxid, listDatas](QJsonObject) {
+            CActiveLogicMgr::Instance()->GetWriteThread()->DeleteEnter(strRoomWxid, listDatas);
         }));
 }
 

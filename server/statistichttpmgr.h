@@ -111,4 +111,9 @@ private:
     // Hands the callback to the task and queues it; the queue owns the task from here.
     template <typename Task>
     void Issue(Task* task, typename Task::Callback callback);
+    // A history batch in pieces within the body limit, answered once: the first refusal,
+    // or success when every piece was accepted.
+    template <typename Task, typename Record>
+    void IssueHistory(const QString& wxid, const QString& room, const QList<Record>& datas,
+                      typename Task::Callback callback);
 };
