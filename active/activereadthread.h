@@ -25,7 +25,8 @@ class CDBMemberMsg;
 // so rows the server accepted are never read again in this run. Group days come first
 // because they count the join, leave and message rows the later kinds delete; a group's
 // member count rows mark its days unsent (CDBMemberCount::AddUncountedRooms). Joins and
-// leaves go in file order, a body-limited batch at a time, and only the sent rows are deleted.
+// leaves go in file order, a body-limited batch at a time, and only the sent rows are deleted;
+// join and leave rows that can never be sent are logged and removed by the reader itself.
 class CActiveReadThread : public CDbWorkerThread
 {
     Q_OBJECT

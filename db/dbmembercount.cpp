@@ -55,11 +55,17 @@ bool CDBMemberCount::AddUncountedRooms()
     source(CDBMemberMsg(), "MsgDate");
     if (days.isEmpty())
         return true;
+    QString uncounted = QStringLiteral("SELECT DISTINCT Day, Room, 0 FROM (") + days.join(QStringLiteral(" UNION "))
+        + QStringLiteral(") WHERE COALESCE(Room, '') <> ''");
+    if (IsTableExist())
+        uncounted += QStringLiteral(" AND Room NOT IN (SELECT RoomWxid FROM %1 WHERE RoomWxid IS NOT NULL)").arg(TableName());
+    // A file without such a group is left as it is.
+    QSqlQuery query;
+    if (!Run(query, QStringLiteral("SELECT COUNT(*) FROM (") + uncounted + QStringLiteral(");")) || !query.next())
+        return false;
+    if (query.value(0).toInt() == 0)
+        return true;
     if (!IsTableExist())
         CreateTable();
-    QSqlQuery query;
-    return Run(query, QStringLiteral("INSERT INTO %1 (CountDate, RoomWxid, MemberCount) SELECT DISTINCT Day, Room, 0 FROM (")
-                   + days.join(QStringLiteral(" UNION "))
-                   + QStringLiteral(") WHERE COALESCE(Room, '') <> '' AND Room NOT IN"
-                                    " (SELECT RoomWxid FROM %1 WHERE RoomWxid IS NOT NULL);"));
+    return Run(query, QStringLiteral("INSERT INTO %1 (CountDate, RoomWxid, MemberCount) ") + uncounted + QLatin1Char(';'));
 }
