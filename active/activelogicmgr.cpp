@@ -74,6 +74,14 @@ void CActiveLogicMgr::ConnectFacade()
         Qt::DirectConnection);
     connect(facade, &CLogicMgr::sgnHistoryBatchAccepted, this, &CActiveLogicMgr::OnHistoryBatchAccepted,
             Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnLeaveBatchAccepted, this,
+        [this](QString room, QList<CLocalLeaveRoom> rows) { GetWriteThread()->DeleteLeave(room, rows); },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnEnterBatchAccepted, this,
+        [this](QString room, QList<CLocalEnterRoom> rows) { GetWriteThread()->DeleteEnter(room, rows); },
+        Qt::DirectConnection);
 
     // The answers to the manager's queries fill its models.
     connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this,
@@ -200,12 +208,6 @@ void CActiveLogicMgr::OnHistoryBatchAccepted(int batch, const QString& roomWxid,
         break;
     case ServerConstants::kBatchMemberDaily:
         GetWriteThread()->DeleteMemberDaily(roomWxid, memberWxid);
-        break;
-    case ServerConstants::kBatchLeave:
-        GetWriteThread()->DeleteLeave(roomWxid);
-        break;
-    case ServerConstants::kBatchEnter:
-        GetWriteThread()->DeleteEnter(roomWxid);
         break;
     default:
         break;

@@ -22,7 +22,11 @@ class CDBMemberMsg;
 // Reads the activity history copy and hands one upload batch per tick to the facade: all
 // group days first, then member days, joins, leaves. A batch stays "in flight" until the
 // deleter confirms its rows are gone, and holds its kind (and the kinds after it) meanwhile,
-// so rows the server accepted are never read again in this run.
+// so rows the server accepted are never read again in this run. Group days come first
+// because they count the join, leave and message rows the later kinds delete; a group's
+// member count rows mark its days unsent (CDBMemberCount::AddUncountedRooms). Joins and
+// leaves go in file order, a body-limited batch at a time, and only the sent rows are deleted;
+// join and leave rows that can never be sent are logged and removed by the reader itself.
 class CActiveReadThread : public CDbWorkerThread
 {
     Q_OBJECT
@@ -61,9 +65,13 @@ private:
     bool StepMemberDaily();
     bool StepEnter();
     bool StepLeave();
+    // One batch of the first group's joins or leaves, in file order within the body limit.
+    template <typename Table, typename Emit>
+    bool StepRows(Table& table, QSet<QString>& inFlight, const QString& kind, Emit emitBatch);
+    // Once per run: rows naming no group (or no member) are never uploaded.
+    void LogRowsWithoutIds() const;
     // Adds key to the set unless it is there; false when it already was.
     bool Claim(QSet<QString>& set, const QString& key);
-    static int HostMemberCount(const QString& room);
 
     std::unique_ptr<CDBJoinRoom> m_joinTable;
     std::unique_ptr<CDBLeaveRoom> m_leaveTable;

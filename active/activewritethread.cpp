@@ -10,6 +10,7 @@
 #include "base/zstatlogging.h"
 
 #include <QMutexLocker>
+#include <zuduvivo.h>
 
 CActiveWriteThread::CActiveWriteThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
@@ -45,14 +46,40 @@ void CActiveWriteThread::CloseTables()
     m_msgTable.reset();
 }
 
-void CActiveWriteThread::AddTask(int type, const QString& room, const QString& member)
+namespace {
+const QString kRoomKey = QStringLiteral("room_wxid");
+const QString kMemberKey = QStringLiteral("member_wxid");
+const QString kFirstRowKey = QStringLiteral("first_row");
+const QString kLastRowKey = QStringLiteral("last_row");
+} // namespace
+
+void CActiveWriteThread::AddTask(int type, const QString& room, const QString& member, qint64 firstRow, qint64 lastRow)
 {
     CDbTask task;
     task.iType = type;
-    task.mapParams.insert(QStringLiteral("room_wxid"), room);
+    task.mapParams.insert(kRoomKey, room);
     if (type == kMemberDaily)
-        task.mapParams.insert(QStringLiteral("member_wxid"), member);
+        task.mapParams.insert(kMemberKey, member);
+    if (type == kLeave || type == kEnter) {
+        task.mapParams.insert(kFirstRowKey, QString::number(firstRow));
+        task.mapParams.insert(kLastRowKey, QString::number(lastRow));
+    }
     m_tasks.Add(task);
+}
+
+template <typename Record>
+void CActiveWriteThread::AddRowsTask(int type, const QString& room, const QList<Record>& rows)
+{
+    if (room.isEmpty() || rows.isEmpty())
+        return;
+    // A batch is the group's first rows in file order, so its ids span exactly its rows.
+    qint64 first = rows.first().iRowId;
+    qint64 last = first;
+    for (const Record& row : rows) {
+        first = qMin(first, row.iRowId);
+        last = qMax(last, row.iRowId);
+    }
+    AddTask(type, room, QString(), first, last);
 }
 
 void CActiveWriteThread::DeleteRoomDaily(const QString& room)
@@ -67,16 +94,14 @@ void CActiveWriteThread::DeleteMemberDaily(const QString& room, const QString& m
         AddTask(kMemberDaily, room, member);
 }
 
-void CActiveWriteThread::DeleteLeave(const QString& room)
+void CActiveWriteThread::DeleteLeave(const QString& room, const QList<CLocalLeaveRoom>& rows)
 {
-    if (!room.isEmpty())
-        AddTask(kLeave, room);
+    AddRowsTask(kLeave, room, rows);
 }
 
-void CActiveWriteThread::DeleteEnter(const QString& room)
+void CActiveWriteThread::DeleteEnter(const QString& room, const QList<CLocalEnterRoom>& rows)
 {
-    if (!room.isEmpty())
-        AddTask(kEnter, room);
+    AddRowsTask(kEnter, room, rows);
 }
 
 int CActiveWriteThread::PendingTaskCount() const
@@ -93,24 +118,54 @@ void CActiveWriteThread::Tick(const QDateTime& now)
     CDbTask task;
     if (!m_tasks.TakeFirst(&task))
         return;
-    if (!Execute(task))
-        qCWarning(lcActive) << "history rows not deleted, batch held until the next start:" << task.iType
-                            << task.Param(QStringLiteral("room_wxid"));
+    if (Execute(task)) {
+        m_failedInRow = 0;
+        Confirm(task);
+        return;
+    }
+    // The rows are still there: confirmed, the batch is built and sent again, which the
+    // server stores once. A file that keeps refusing holds the batch until the next start.
+    if (++m_failedInRow <= kMaxFailedDeletions) {
+        qCWarning(lcActive) << "history rows not deleted, batch sent again:" << task.iType << task.Param(kRoomKey);
+        Confirm(task);
+        return;
+    }
+    qCWarning(lcActive) << "history rows not deleted, batch held until the next start:" << task.iType
+                        << task.Param(kRoomKey);
+    ZUdUvivo::LogError(QStringLiteral("群统计：已上传的历史数据无法从本地删除，下次启动时再上传 %1").arg(task.Param(kRoomKey)));
+}
+
+void CActiveWriteThread::Confirm(const CDbTask& task)
+{
+    const QString room = task.Param(kRoomKey);
+    switch (task.iType) {
+    case kRoomDaily:
+        emit sgnHisRoomDailyDataDeleted(room);
+        break;
+    case kMemberDaily:
+        emit sgnHisMemberDailyDataDeleted(room, task.Param(kMemberKey));
+        break;
+    case kLeave:
+        emit sgnHisLeaveRoomDataDeleted(room);
+        break;
+    case kEnter:
+        emit sgnHisEnterRoomDataDeleted(room);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CActiveWriteThread::Execute(const CDbTask& task)
 {
-    const QString room = task.Param(QStringLiteral("room_wxid"));
+    const QString room = task.Param(kRoomKey);
     // A table the older file never had holds nothing to delete.
     auto gone = [](const CDBTable& table, auto deletion) { return !table.IsTableExist() || deletion(); };
     switch (task.iType) {
     case kRoomDaily:
-        if (!gone(*m_countTable, [&]() { return m_countTable->DeleteRoom(room); }))
-            return false;
-        emit sgnHisRoomDailyDataDeleted(room);
-        return true;
+        return gone(*m_countTable, [&]() { return m_countTable->DeleteRoom(room); });
     case kMemberDaily: {
-        const QString member = task.Param(QStringLiteral("member_wxid"));
+        const QString member = task.Param(kMemberKey);
         // Both tables or neither: a member's times without his days would be sent again
         // without the times, and the other way round.
         QSqlDatabase& db = Connection()->Database();
@@ -124,19 +179,16 @@ bool CActiveWriteThread::Execute(const CDbTask& task)
             db.rollback();
             return false;
         }
-        emit sgnHisMemberDailyDataDeleted(room, member);
         return true;
     }
     case kLeave:
-        if (!gone(*m_leaveTable, [&]() { return m_leaveTable->DeleteRoom(room); }))
-            return false;
-        emit sgnHisLeaveRoomDataDeleted(room);
-        return true;
-    case kEnter:
-        if (!gone(*m_joinTable, [&]() { return m_joinTable->DeleteRoom(room); }))
-            return false;
-        emit sgnHisEnterRoomDataDeleted(room);
-        return true;
+    case kEnter: {
+        const qint64 first = task.Param(kFirstRowKey).toLongLong();
+        const qint64 last = task.Param(kLastRowKey).toLongLong();
+        if (task.iType == kLeave)
+            return gone(*m_leaveTable, [&]() { return m_leaveTable->DeleteRows(room, first, last); });
+        return gone(*m_joinTable, [&]() { return m_joinTable->DeleteRows(room, first, last); });
+    }
     default:
         return true;
     }

@@ -1,9 +1,13 @@
 #include "datamgr.h"
 
+#include "dbconnection.h"
 #include "dbconstants.h"
+#include "dbmembercount.h"
 #include "base/zstatlogging.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QUuid>
 #include <pluginid.h>
 #include <qtutils.h>
 #include <qvncfg.h>
@@ -82,7 +86,23 @@ bool CDataMgr::IsInviteLocalDbExist() const
 
 bool CDataMgr::MoveActiveDbToLocal()
 {
-    return MoveToLocal(ActiveDbPath());
+    return MoveToLocal(ActiveDbPath(), &CDataMgr::PrepareActiveCopy);
+}
+
+bool CDataMgr::PrepareActiveCopy(const QString& local)
+{
+    const QString name = QStringLiteral("prepare_") + QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        CDBConnection connection;
+        connection.SetConnectionName(name);
+        if (connection.Open(local))
+            ok = CDBMemberCount(&connection).AddUncountedRooms();
+        connection.Close();
+        connection.Database() = QSqlDatabase();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 bool CDataMgr::MoveInviteDbToLocal()
@@ -90,7 +110,7 @@ bool CDataMgr::MoveInviteDbToLocal()
     return MoveToLocal(InviteDbPath());
 }
 
-bool CDataMgr::MoveToLocal(const QString& path)
+bool CDataMgr::MoveToLocal(const QString& path, const std::function<bool(const QString& local)>& prepare)
 {
     if (!QFile::exists(path))
         return false;
@@ -106,5 +126,12 @@ bool CDataMgr::MoveToLocal(const QString& path)
     }
     if (!SameBytes(path, backup))
         qCWarning(lcDb) << "backup copy differs:" << backup;
+    if (prepare && !prepare(local)) {
+        // Nothing is uploaded from a copy that is not ready; the older file is tried again.
+        QFile::remove(local);
+        qCWarning(lcDb) << "history copy not prepared, older file kept:" << path;
+        ZUdUvivo::LogError(QStringLiteral("群统计：历史数据库无法准备上传，保留原文件 %1").arg(path));
+        return false;
+    }
     return QFile::remove(path);
 }

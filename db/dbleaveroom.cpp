@@ -15,7 +15,7 @@ void CDBLeaveRoom::UpgradeTable()
 
 QStringList CDBLeaveRoom::GetRoomList() const
 {
-    return ReadStrings(QStringLiteral("SELECT RoomWxid FROM %1  GROUP BY RoomWxid ORDER BY RoomWxid; "));
+    return ReadStrings(QStringLiteral("SELECT RoomWxid FROM %1 WHERE COALESCE(RoomWxid, '') <> '' GROUP BY RoomWxid ORDER BY RoomWxid; "));
 }
 
 QMap<QString, QDateTime> CDBLeaveRoom::GetRoomFirstTimes() const
@@ -52,4 +52,32 @@ bool CDBLeaveRoom::DeleteRoom(const QString& roomWxid) const
         return false;
     QSqlQuery query;
     return Run(query, QStringLiteral("DELETE FROM %1  WHERE RoomWxid = ? ;"), {roomWxid});
+}
+
+QList<CLocalLeaveRoom> CDBLeaveRoom::GetRowsAfter(const QString& roomWxid, qint64 afterRowId, int limit) const
+{
+    QList<CLocalLeaveRoom> result;
+    QSqlQuery query;
+    if (!Run(query, QStringLiteral("SELECT rowid, MemberWxid, OperateTime FROM %1 WHERE RoomWxid = ? AND rowid > ? ORDER BY rowid LIMIT ?; "),
+             {roomWxid, afterRowId, limit}))
+        return result;
+    while (query.next()) {
+        CLocalLeaveRoom record;
+        record.strRoomWxid = roomWxid;
+        record.iRowId = query.value(0).toLongLong();
+        record.strMemberWxid = query.value(1).toString();
+        record.dtTime = QDateTime::fromString(query.value(2).toString(), DbConstants::kTimeFormat);
+        result.append(record);
+    }
+    return result;
+}
+
+bool CDBLeaveRoom::DeleteRows(const QString& roomWxid, qint64 firstRowId, qint64 lastRowId) const
+{
+    return DeleteRowRange(QStringLiteral("RoomWxid"), roomWxid, firstRowId, lastRowId);
+}
+
+bool CDBLeaveRoom::DeleteRows(const QString& roomWxid, const QList<qint64>& rowIds) const
+{
+    return DeleteRowIds(QStringLiteral("RoomWxid"), roomWxid, rowIds);
 }

@@ -15,7 +15,7 @@ void CDBMemberMsg::UpgradeTable()
 
 QStringList CDBMemberMsg::GetRoomList() const
 {
-    return ReadStrings(QStringLiteral("SELECT RoomWxid FROM %1  GROUP BY RoomWxid ORDER BY RoomWxid; "));
+    return ReadStrings(QStringLiteral("SELECT RoomWxid FROM %1 WHERE COALESCE(RoomWxid, '') <> '' GROUP BY RoomWxid ORDER BY RoomWxid; "));
 }
 
 QMap<QString, QDateTime> CDBMemberMsg::GetRoomFirstTimes() const
@@ -27,7 +27,7 @@ QList<QPair<QString, QString>> CDBMemberMsg::GetRoomMembers() const
 {
     QList<QPair<QString, QString>> result;
     QSqlQuery query;
-    if (!Run(query, QStringLiteral("SELECT RoomWxid,MemberWxid FROM %1  GROUP BY RoomWxid,MemberWxid ORDER BY RoomWxid,MemberWxid; ")))
+    if (!Run(query, QStringLiteral("SELECT RoomWxid,MemberWxid FROM %1 WHERE COALESCE(RoomWxid, '') <> '' AND COALESCE(MemberWxid, '') <> ''  GROUP BY RoomWxid,MemberWxid ORDER BY RoomWxid,MemberWxid; ")))
         return result;
     while (query.next())
         result.append(qMakePair(query.value(0).toString(), query.value(1).toString()));

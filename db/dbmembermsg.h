@@ -17,9 +17,10 @@ public:
     void CreateTable() override;
     void UpgradeTable() override;
 
+    // Group ids in order; rows without one take no part.
     QStringList GetRoomList() const;
     QMap<QString, QDateTime> GetRoomFirstTimes() const;
-    // (group, member) pairs in that order.
+    // (group, member) pairs in that order; rows without either id take no part.
     QList<QPair<QString, QString>> GetRoomMembers() const;
     QMap<QString, int> GetDailyMsgCounts(const QString& roomWxid) const;
     QMap<QString, int> GetMemberDailyMsgCounts(const QString& roomWxid, const QString& memberWxid) const;

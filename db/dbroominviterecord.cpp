@@ -23,7 +23,7 @@ void CDBRoomInviteRecord::UpgradeTable()
 
 QStringList CDBRoomInviteRecord::GetRoomList() const
 {
-    return ReadStrings(QStringLiteral("SELECT room_id FROM %1  GROUP BY room_id ORDER BY room_id; "));
+    return ReadStrings(QStringLiteral("SELECT room_id FROM %1 WHERE COALESCE(room_id, '') <> '' GROUP BY room_id ORDER BY room_id; "));
 }
 
 QMap<QString, int> CDBRoomInviteRecord::GetInviteCounts(const QString& roomId) const
@@ -89,8 +89,11 @@ QList<CLocalInviteDetail> CDBRoomInviteRecord::GetInviteDetails(const QString& r
         detail.strRoomWxid = roomId;
         detail.strInviterWxid = query.value(0).toString();
         detail.strInviteeWxid = query.value(1).toString();
-        const qint64 secs = static_cast<qint64>(query.value(2).toULongLong());
-        detail.dtTime = QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime);
+        // Seconds since 1970; NULL, text that is no number and 0 leave the time null.
+        bool number = false;
+        const qint64 secs = query.value(2).isNull() ? 0 : query.value(2).toLongLong(&number);
+        if (number && secs > 0)
+            detail.dtTime = QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime);
         result.append(detail);
     }
     return result;

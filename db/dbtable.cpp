@@ -48,6 +48,16 @@ QString CDBTable::JoinQuoted(const QStringList& items)
     return joined;
 }
 
+int CDBTable::CountRowsWithout(const QStringList& columns) const
+{
+    if (!IsTableExist() || columns.isEmpty())
+        return -1;
+    QStringList empty;
+    for (const QString& column : columns)
+        empty << QStringLiteral("COALESCE(%1, '') = ''").arg(column);
+    return m_connection->Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2;").arg(TableName(), empty.join(QStringLiteral(" OR "))));
+}
+
 bool CDBTable::Run(QSqlQuery& query, const QString& sql, const QVariantList& values) const
 {
     if (!m_connection || !m_connection->EnsureOpen())
@@ -141,4 +151,25 @@ QDateTime CDBTable::ReadTime(const QString& sql, const QVariantList& values) con
     if (text.isEmpty() || text == DbConstants::kNeverTime)
         return QDateTime();
     return QDateTime::fromString(text, DbConstants::kTimeFormat);
+}
+
+bool CDBTable::DeleteRowIds(const QString& roomColumn, const QString& room, const QList<qint64>& rowIds) const
+{
+    if (rowIds.isEmpty())
+        return true;
+    QStringList ids;
+    for (qint64 id : rowIds)
+        ids << QString::number(id);
+    QSqlQuery query;
+    return Run(query, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND rowid IN (%3);").arg(TableName(), roomColumn, ids.join(QLatin1Char(','))),
+               {room});
+}
+
+bool CDBTable::DeleteRowRange(const QString& roomColumn, const QString& room, qint64 first, qint64 last) const
+{
+    if (room.isEmpty() || first > last)
+        return false;
+    QSqlQuery query;
+    return Run(query, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND rowid BETWEEN ? AND ?;").arg(TableName(), roomColumn),
+               {room, first, last});
 }

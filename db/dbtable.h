@@ -33,6 +33,10 @@ public:
 
     static QString JoinQuoted(const QStringList& items);
 
+    // Rows whose given columns hold nothing (NULL or empty text) in any of them; such rows
+    // name no group or member and are never uploaded. -1 without the table.
+    int CountRowsWithout(const QStringList& columns) const;
+
 protected:
     // Prepares sql with the table name for %1, binds values in order and executes it. A
     // failure is written to the host's log as "error:%1 sql:%2"; false then, and the query
@@ -51,6 +55,11 @@ protected:
     QMap<QString, QDateTime> ReadFirstTimes(const QString& sql) const;
     // The moment of the last row; null for no row or the "never" value.
     QDateTime ReadTime(const QString& sql, const QVariantList& values) const;
+    // Deletes the rows of the group (in roomColumn) with these row ids; true when the
+    // statement ran or there was nothing to delete.
+    bool DeleteRowIds(const QString& roomColumn, const QString& room, const QList<qint64>& rowIds) const;
+    // Deletes the rows of the group with row ids first..last; true when the statement ran.
+    bool DeleteRowRange(const QString& roomColumn, const QString& room, qint64 first, qint64 last) const;
 
 private:
     CDBConnection* m_connection = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QMutexLocker>
 #include <QSet>
+#include <zuduvivo.h>
 
 CInviteReadThread::CInviteReadThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
@@ -88,12 +89,18 @@ void CInviteReadThread::Tick(const QDateTime& now)
         }
     }
     QList<CLocalInviteDetail> details;
+    int dropped = 0;
     for (CLocalInviteDetail detail : m_recordTable->GetInviteDetails(room)) {
         detail.strInviterWxid = detail.strInviterWxid.trimmed();
         detail.strInviteeWxid = detail.strInviteeWxid.trimmed();
-        if (!detail.strInviterWxid.isEmpty() && !detail.strInviteeWxid.isEmpty())
+        if (!detail.strInviterWxid.isEmpty() && !detail.strInviteeWxid.isEmpty() && detail.dtTime.isValid())
             details.append(detail);
+        else
+            ++dropped;
     }
+    if (dropped > 0)
+        ZUdUvivo::LogError(QStringLiteral("群统计：群 %1 的历史邀请记录中 %2 条缺少邀请人、被邀请人或时间，未上传其详情")
+                               .arg(room).arg(dropped));
 
     {
         QMutexLocker locker(&m_lock);

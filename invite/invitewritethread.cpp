@@ -7,6 +7,7 @@
 #include "base/zstatlogging.h"
 
 #include <QMutexLocker>
+#include <zuduvivo.h>
 
 CInviteWriteThread::CInviteWriteThread(QObject* parent) : CDbWorkerThread(QStringLiteral("_write_"), parent)
 {
@@ -73,10 +74,18 @@ void CInviteWriteThread::Tick(const QDateTime& now)
     db.transaction();
     const bool ok = (!m_roomTable->IsTableExist() || m_roomTable->DeleteRoom(room))
         && (!m_recordTable->IsTableExist() || m_recordTable->DeleteRoom(room));
-    if (!ok || !db.commit()) {
-        db.rollback();
-        qCWarning(lcInvite) << "invitation history not deleted, group held until the next start:" << room;
+    if (ok && db.commit()) {
+        m_failedInRow = 0;
+        emit sgnDbInviteRoomDeleted(room);
         return;
     }
-    emit sgnDbInviteRoomDeleted(room);
+    db.rollback();
+    // The rows are still there: confirmed, the group is read and sent again.
+    if (++m_failedInRow <= kMaxFailedDeletions) {
+        qCWarning(lcInvite) << "invitation history not deleted, group sent again:" << room;
+        emit sgnDbInviteRoomDeleted(room);
+        return;
+    }
+    qCWarning(lcInvite) << "invitation history not deleted, group held until the next start:" << room;
+    ZUdUvivo::LogError(QStringLiteral("群统计：已上传的历史邀请数据无法从本地删除，下次启动时再上传 %1").arg(room));
 }

@@ -13,6 +13,7 @@ public:
     QString strRoomWxid; // not written
     QString strMemberWxid;
     QDateTime dtTime;
+    qint64 iRowId = 0; // the row in the history file, so exactly the sent rows are deleted; not written
 
     QJsonObject toJson() const;
 };

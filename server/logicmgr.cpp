@@ -531,13 +531,18 @@ void CLogicMgr::OnMemberDailysUploading(QString strRoomWxid, QString strMemberWx
 void CLogicMgr::OnLeaveUploading(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveLeaveData(
-        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryLeave(), kBatchLeave, strRoomWxid));
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryLeave(), [this, strRoomWxid, listDatas](QJsonObject) {
+            // The rows sent, not the group's: a batch may be one piece of a larger group.
+            emit sgnLeaveBatchAccepted(strRoomWxid, listDatas);
+        }));
 }
 
 void CLogicMgr::OnEnterUploading(QString strRoomWxid, QList<CLocalEnterRoom> listDatas)
 {
     CStatisticHttpMgr::Instance()->UploadActiveEnterData(
-        UserWxid(), strRoomWxid, listDatas, OnHistoryAnswer(Failure::HistoryEnter(), kBatchEnter, strRoomWxid));
+        UserWxid(), strRoomWxid, listDatas, OnAnswer(Failure::HistoryEnter(), [this, strRoomWxid, listDatas](QJsonObject) {
+            emit sgnEnterBatchAccepted(strRoomWxid, listDatas);
+        }));
 }
 
 void CLogicMgr::OnInviteRelationUploading(QString strRoomWxid, QList<CLocalInviteRelation> listDatas)

@@ -128,6 +128,9 @@ signals:
     // The server accepted a history batch (ServerConstants::HistoryBatch); strMemberWxid is
     // set for one member's days only.
     void sgnHistoryBatchAccepted(int iBatch, QString strRoomWxid, QString strMemberWxid);
+    // Joins and leaves go up in pieces; each accepted piece names its own rows.
+    void sgnLeaveBatchAccepted(QString strRoomWxid, QList<CLocalLeaveRoom> listDatas);
+    void sgnEnterBatchAccepted(QString strRoomWxid, QList<CLocalEnterRoom> listDatas);
 
     // A query failed (after its failure was logged); one signal per kind, with the values
     // that tell the request apart.

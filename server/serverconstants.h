@@ -44,6 +44,10 @@ enum HistoryBatch : int {
 // The largest number of groups monitored per feature.
 constexpr int kRoomLimit = 300;
 
+// The largest body of one history upload. statserver refuses bodies above 8 MiB (413); a
+// smaller piece also goes up within the request time-out on a slow line.
+constexpr int kHistoryBodyLimit = 512 * 1024;
+
 // What the facade logs (and sometimes shows) when an operation fails; the server's message
 // follows after a space.
 namespace Failure {

@@ -24,6 +24,7 @@
 #include "setactivemsginfo.h"
 #include "setinviteenterroom.h"
 #include "setplugincfg.h"
+#include "taskhelper.h"
 #include "uploadactiveenterdata.h"
 #include "uploadactiveleavedata.h"
 #include "uploadactivememberdailydata.h"
@@ -33,6 +34,7 @@
 #include "uploadinvitesumdata.h"
 
 #include <pluginid.h>
+#include <memory>
 #include <type_traits>
 
 namespace {
@@ -68,6 +70,35 @@ void CStatisticHttpMgr::Issue(Task* task, typename Task::Callback callback)
     }
     task->callback = std::move(callback);
     AddTask(task);
+}
+
+template <typename Task, typename Record>
+void CStatisticHttpMgr::IssueHistory(const QString& wxid, const QString& room, const QList<Record>& datas,
+                                     typename Task::Callback callback)
+{
+    const QList<QList<Record>> pieces = CTaskHelper::SplitHistoryBatch(datas);
+    if (pieces.size() == 1) {
+        Issue(new Task(wxid, room, datas), std::move(callback));
+        return;
+    }
+    struct Pending
+    {
+        int left = 0;
+        bool answered = false;
+        typename Task::Callback callback;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->left = pieces.size();
+    pending->callback = std::move(callback);
+    for (const QList<Record>& piece : pieces) {
+        Issue(new Task(wxid, room, piece), [pending](int code, QString message, QJsonObject reply) {
+            if (pending->answered || (code == 0 && --pending->left > 0))
+                return;
+            pending->answered = true;
+            if (pending->callback)
+                pending->callback(code, message, reply);
+        });
+    }
 }
 
 void CStatisticHttpMgr::GetActiveRoomList(const QString& wxid, ReplyCallback callback)
@@ -229,7 +260,7 @@ void CStatisticHttpMgr::UploadActiveRoomDailyData(const QString& wxid, const QSt
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadActiveRoomDailyData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadActiveRoomDailyData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveMemberDailyData(const QString& wxid, const QString& room,
@@ -247,7 +278,7 @@ void CStatisticHttpMgr::UploadActiveLeaveData(const QString& wxid, const QString
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadActiveLeaveData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadActiveLeaveData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString& room,
@@ -256,7 +287,7 @@ void CStatisticHttpMgr::UploadActiveEnterData(const QString& wxid, const QString
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadActiveEnterData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadActiveEnterData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QString& room,
@@ -265,7 +296,7 @@ void CStatisticHttpMgr::UploadInviteRelationData(const QString& wxid, const QStr
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadInviteRelationData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadInviteRelationData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& room,
@@ -274,7 +305,7 @@ void CStatisticHttpMgr::UploadInviteSumData(const QString& wxid, const QString& 
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadInviteSumData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadInviteSumData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QString& room,
@@ -283,7 +314,7 @@ void CStatisticHttpMgr::UploadInviteDetailData(const QString& wxid, const QStrin
 {
     if (wxid.isEmpty() || room.isEmpty())
         return;
-    Issue(new CUploadInviteDetailData(wxid, room, datas), std::move(callback));
+    IssueHistory<CUploadInviteDetailData>(wxid, room, datas, std::move(callback));
 }
 
 void CStatisticHttpMgr::AddExportTask(const QString& wxid, const QHash<QString, QString>& params,

@@ -92,4 +92,9 @@ private:
     // callback runs.
     template <typename Task>
     void Issue(Task* task, typename Task::Callback callback);
+    // A history batch in pieces within the body limit, answered once: the first refusal,
+    // or success when every piece was accepted.
+    template <typename Task, typename Record>
+    void IssueHistory(const QString& wxid, const QString& room, const QList<Record>& datas,
+                      typename Task::Callback callback);
 };

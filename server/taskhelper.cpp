@@ -26,6 +26,11 @@ QString CTaskHelper::CompactText(const QJsonArray& array)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+int CTaskHelper::HistoryRecordBytes(const QJsonObject& record)
+{
+    return QJsonDocument(record).toJson(QJsonDocument::Compact).size() + 1;
+}
+
 void CTaskHelper::AddRangeItems(IHttpTask& task, int rangeType, const QDate& start, const QDate& end)
 {
     if (rangeType != ServerConstants::kRangeDate) {

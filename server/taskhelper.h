@@ -52,6 +52,35 @@ public:
         return array;
     }
 
+    // Splits records into consecutive pieces whose history bodies stay within limit bytes
+    // (the batch's own keys included); a record too large for any piece goes alone.
+    template <typename Record>
+    static QList<QList<Record>> SplitHistoryBatch(const QList<Record>& records,
+                                                  int limit = ServerConstants::kHistoryBodyLimit)
+    {
+        QList<QList<Record>> pieces;
+        QList<Record> piece;
+        int bytes = kHistoryBatchKeysBytes;
+        for (const Record& record : records) {
+            const int size = HistoryRecordBytes(record.toJson());
+            if (!piece.isEmpty() && bytes + size > limit) {
+                pieces.append(piece);
+                piece.clear();
+                bytes = kHistoryBatchKeysBytes;
+            }
+            piece.append(record);
+            bytes += size;
+        }
+        if (!piece.isEmpty() || pieces.isEmpty())
+            pieces.append(piece);
+        return pieces;
+    }
+    // What one record adds to a history body: its compact UTF-8 JSON and a comma.
+    static int HistoryRecordBytes(const QJsonObject& record);
+    // Room for the batch's keys around its records: source and data type and a group id of
+    // up to the server's 128 characters, each taking up to three UTF-8 bytes.
+    static constexpr int kHistoryBatchKeysBytes = 1024;
+
     // Counts the server sends as decimal text; a missing key or another type reads as 0.
     static int TextNumber(const QJsonObject& json, const char* key);
 

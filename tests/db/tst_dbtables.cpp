@@ -60,6 +60,7 @@ private slots:
     void inviteQueries();
     void moveDbToLocal();
     void moveKeepsOlderFileWhenCopyFails();
+    void uncountedRoomsGetCountRows();
 
 private:
     QString Path(const QString& name) const { return m_dir->path() + QLatin1Char('/') + name; }
@@ -463,6 +464,29 @@ void TestDbTables::moveKeepsOlderFileWhenCopyFails()
     QVERIFY(!data->MoveActiveDbToLocal());
     QVERIFY(data->IsActiveDbExist());
     QVERIFY(!CHostLog::Texts(CHostLog::Error).isEmpty());
+}
+
+void TestDbTables::uncountedRoomsGetCountRows()
+{
+    const QString path = Path(QStringLiteral("uncounted.db"));
+    QString error;
+    QVERIFY2(olddb::Run(path, {olddb::kJoinOld, olddb::kCountOld, olddb::kMsgOld,
+        "INSERT INTO MemberCountDaily (CountDate, RoomWxid, MemberCount) VALUES (20240301, '1001@chatroom', 30)",
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('1001@chatroom', 'a', 20240302, '2024-03-02 09:00:00.000')",
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('1002@chatroom', 'b', 20240302, '2024-03-02 09:00:00.000')",
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES (NULL, 'c', 20240302, '2024-03-02 09:00:00.000')",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1002@chatroom', 'b', 20240302, 4)",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1002@chatroom', 'd', 20240303, 3)"},
+        &error), qPrintable(error));
+    CDBConnection* c = Open(QStringLiteral("uncounted.db"));
+    CDBMemberCount counts(c);
+    QVERIFY(counts.AddUncountedRooms());
+    // Only the group without any count, one row per day it has, count unknown (0).
+    QCOMPARE(counts.GetRoomList(), (QStringList{kA, kB}));
+    QCOMPARE(counts.GetMemberCounts(kA), (QMap<QString, int>{{"20240301", 30}}));
+    QCOMPARE(counts.GetMemberCounts(kB), (QMap<QString, int>{{"20240302", 0}, {"20240303", 0}}));
+    QVERIFY(counts.AddUncountedRooms());
+    QCOMPARE(olddb::Rows(path, QStringLiteral("MemberCountDaily")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestDbTables)

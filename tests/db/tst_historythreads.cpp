@@ -8,6 +8,8 @@
 #include "active/activewritethread.h"
 #include "invite/invitereadthread.h"
 #include "invite/invitewritethread.h"
+#include "server/serverconstants.h"
+#include "server/taskhelper.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +19,12 @@
 namespace {
 const QString kA = testworld::kRoomA; // four members in the test world
 const QDateTime kNow(QDate(2026, 1, 5), QTime(10, 0));
+
+// Host-log error lines holding the text.
+QStringList Logged(const QString& text)
+{
+    return CHostLog::Texts(CHostLog::Error).filter(text);
+}
 
 QStringList SqlErrors()
 {
@@ -36,7 +44,7 @@ class TestHistoryThreads : public QObject
 private slots:
     void initTestCase();
     void init();
-    void roomDaysFillMissingDaysFromHost();
+    void roomDaysFillMissingDaysAsUnknown();
     void memberDaysCarryTimes();
     void unreadableJoinsLeftOut();
     void missingFileGivesNoSignal_data();
@@ -44,6 +52,11 @@ private slots:
     void inviteSumsAndPairs();
     void inviteWriterDropsOtherTasks();
     void activeWriterKeepsMemberTablesTogether();
+    void unreadableDaysLeftOut();
+    void rowsWithoutGroupNeverFirst();
+    void joinsInBatchesUnderBodyLimit();
+    void failedDeletionSentAgainThenHeld();
+    void inviteRowsWithoutTimeLogged();
 
 private:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
@@ -63,7 +76,7 @@ void TestHistoryThreads::init()
     CHostLog::ClearMemory();
 }
 
-void TestHistoryThreads::roomDaysFillMissingDaysFromHost()
+void TestHistoryThreads::roomDaysFillMissingDaysAsUnknown()
 {
     const QString path = Path(QStringLiteral("days.db"));
     QString error;
@@ -91,9 +104,10 @@ void TestHistoryThreads::roomDaysFillMissingDaysFromHost()
     QCOMPARE(list.at(0).date, QDate(2024, 3, 1));
     QCOMPARE(list.at(0).iMemberCount, 30);
     QCOMPARE(list.at(0).iLeaveCount, 1);
-    // A day with joins but no member count carries the group's member count from the host.
+    // A day with joins but no member count carries 0 (unknown), not the host's count of
+    // today (4 in the test world).
     QCOMPARE(list.at(1).date, QDate(2024, 3, 2));
-    QCOMPARE(list.at(1).iMemberCount, 4);
+    QCOMPARE(list.at(1).iMemberCount, 0);
     QCOMPARE(list.at(1).iJoinCount, 2);
     QCOMPARE(list.at(1).iMsgCount, 10);
     QCOMPARE(list.at(1).iTalkerCount, 2);
@@ -291,17 +305,196 @@ void TestHistoryThreads::activeWriterKeepsMemberTablesTogether()
     writer.DeleteMemberDaily(kA, QString());
     QCOMPARE(writer.PendingTaskCount(), 1);
     writer.Tick(kNow);
-    // The days could not go, so the member's times stay with them; nothing is confirmed.
-    QCOMPARE(deleted.size(), 0);
+    // The days could not go, so the member's times stay with them; the failure is confirmed
+    // all the same, so the member is sent again.
+    QCOMPARE(deleted.size(), 1);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberInfo")), 1);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberMsgDailySum")), 1);
     QVERIFY(olddb::Run(path, {"DROP TRIGGER keep"}));
     writer.DeleteMemberDaily(kA, QStringLiteral("a"));
     writer.Tick(kNow);
-    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.size(), 2);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberInfo")), 0);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberMsgDailySum")), 0);
     writer.CloseDb();
+}
+
+void TestHistoryThreads::unreadableDaysLeftOut()
+{
+    const QString path = Path(QStringLiteral("nullday.db"));
+    QString error;
+    QVERIFY2(olddb::Run(path, {olddb::kCountOld, olddb::kInfoOld, olddb::kMsgOld,
+        "INSERT INTO MemberCountDaily (CountDate, RoomWxid, MemberCount) VALUES (20240301, '1001@chatroom', 30)",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1001@chatroom', 'a', 20240301, 3)",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1001@chatroom', 'a', NULL, 5)",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1001@chatroom', 'b', 'soon', 2)"},
+        &error), qPrintable(error));
+    CActiveReadThread reader;
+    reader.SetDbInfo(path, QString());
+    QVERIFY(reader.OpenDb());
+    QSignalSpy days(&reader, &CActiveReadThread::sgnRoomDailysUploading);
+    QSignalSpy members(&reader, &CActiveReadThread::sgnMemberDailysUploading);
+    reader.Tick(kNow);
+    reader.Tick(kNow);
+    QCOMPARE(days.size(), 1);
+    // The server refuses a day it cannot read, and with it every group's days at every start.
+    const QList<CLocalRoomDaily> list = days.first().at(1).value<QList<CLocalRoomDaily>>();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().date, QDate(2024, 3, 1));
+    QCOMPARE(list.first().iMsgCount, 3);
+    QCOMPARE(Logged(QStringLiteral("2 个日期无法识别")).size(), 1);
+
+    QVERIFY(olddb::Run(path, {"DELETE FROM MemberCountDaily"}));
+    reader.DelUploadingDailyRoom(kA);
+    reader.Tick(kNow);
+    const CLocalMemberDailyList a = members.last().at(2).value<CLocalMemberDailyList>();
+    QCOMPARE(a.listDailys.size(), 1);
+    QCOMPARE(a.listDailys.first().date, QDate(2024, 3, 1));
+    // A member with no readable day is still sent (his times), so his rows go and he never
+    // stays first.
+    QVERIFY(olddb::Run(path, {"DELETE FROM MemberMsgDailySum WHERE MemberWxid = 'a'"}));
+    reader.DelUploadingDailyMember(kA, QStringLiteral("a"));
+    reader.Tick(kNow);
+    QCOMPARE(members.size(), 2);
+    QCOMPARE(members.last().at(1).toString(), QStringLiteral("b"));
+    QVERIFY(members.last().at(2).value<CLocalMemberDailyList>().listDailys.isEmpty());
+    QCOMPARE(Logged(QStringLiteral("个日期无法识别")).size(), 3);
+    reader.CloseDb();
+}
+
+void TestHistoryThreads::rowsWithoutGroupNeverFirst()
+{
+    const QString path = Path(QStringLiteral("noid.db"));
+    QString error;
+    QVERIFY2(olddb::Run(path, {olddb::kJoinOld, olddb::kMsgOld,
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES (NULL, 'x', 20240301, '2024-03-01 08:00:00.000')",
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('1001@chatroom', 'a', 20240301, '2024-03-01 09:00:00.000')",
+        "INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('1001@chatroom', NULL, 20240301, 1)"},
+        &error), qPrintable(error));
+    CActiveReadThread reader;
+    reader.SetDbInfo(path, QString());
+    QVERIFY(reader.OpenDb());
+    QSignalSpy rooms(&reader, &CActiveReadThread::sgnActiveRoomsAdding);
+    QSignalSpy members(&reader, &CActiveReadThread::sgnMemberDailysUploading);
+    QSignalSpy joins(&reader, &CActiveReadThread::sgnEnterUploading);
+    reader.Tick(kNow);
+    QCOMPARE(rooms.first().at(0).toStringList(), QStringList{kA});
+    QCOMPARE(Logged(QStringLiteral("2 条记录缺少群或成员")).size(), 1);
+    reader.Tick(kNow);
+    // Neither the group-less join nor the member-less message holds the group's joins.
+    QCOMPARE(members.size(), 0);
+    QCOMPARE(joins.size(), 1);
+    QCOMPARE(joins.first().at(0).toString(), kA);
+    reader.CloseDb();
+}
+
+void TestHistoryThreads::joinsInBatchesUnderBodyLimit()
+{
+    const QString path = Path(QStringLiteral("manyjoins.db"));
+    constexpr int kJoins = 20000; // about 1.7 MB of records, one batch before the limit
+    QString error;
+    QVERIFY2(olddb::Run(path, {olddb::kJoinOld,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                       " INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime)"
+                       " SELECT '1001@chatroom', printf('wxid_member_%06d', i), 20240301,"
+                       " printf('2024-03-01 %02d:%02d:%02d.000', i / 3600 % 24, i / 60 % 60, i % 60) FROM n").arg(kJoins),
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('1001@chatroom', 'late', 20240302, NULL)",
+        "INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('1001@chatroom', '', 20240302, '2024-03-02 10:00:00.000')"},
+        &error), qPrintable(error));
+
+    QSet<QString> sent;
+    int batches = 0;
+    // A run: reader and deleter on one file; each batch "accepted" and deleted, up to stopAfter.
+    auto run = [&](int stopAfter) {
+        CActiveReadThread reader;
+        CActiveWriteThread writer;
+        reader.SetDbInfo(path, QString());
+        writer.SetDbInfo(path, QStringLiteral("manyjoins_writer"));
+        QVERIFY(reader.OpenDb());
+        QVERIFY(writer.OpenDb());
+        connect(&writer, &CActiveWriteThread::sgnHisEnterRoomDataDeleted, &reader, &CActiveReadThread::DelUploadingEnterRoom);
+        QSignalSpy joins(&reader, &CActiveReadThread::sgnEnterUploading);
+        for (int tick = 0; tick < 100 && batches < stopAfter; ++tick) {
+            reader.Tick(kNow);
+            if (joins.isEmpty())
+                continue;
+            const QList<CLocalEnterRoom> list = joins.takeFirst().at(1).value<QList<CLocalEnterRoom>>();
+            int bytes = CTaskHelper::kHistoryBatchKeysBytes;
+            for (const CLocalEnterRoom& row : list) {
+                bytes += CTaskHelper::HistoryRecordBytes(row.toJson());
+                QVERIFY2(!sent.contains(row.strMemberWxid), qPrintable(row.strMemberWxid));
+                sent.insert(row.strMemberWxid);
+            }
+            QVERIFY2(bytes <= ServerConstants::kHistoryBodyLimit, qPrintable(QString::number(bytes)));
+            ++batches;
+            writer.DeleteEnter(kA, list);
+            writer.Tick(kNow);
+        }
+        reader.CloseDb();
+        writer.CloseDb();
+    };
+    // Ended after two batches, then a new run to the end: nothing lost, nothing sent twice.
+    run(2);
+    QCOMPARE(olddb::Rows(path, QStringLiteral("JoinRoomInfo")), kJoins + 2 - sent.size());
+    run(1000);
+    QVERIFY2(batches > 2, qPrintable(QString::number(batches)));
+    QCOMPARE(sent.size(), kJoins);
+    QCOMPARE(olddb::Rows(path, QStringLiteral("JoinRoomInfo")), 0);
+    QCOMPARE(Logged(QStringLiteral("2 条缺少成员或时间")).size(), 1);
+    QVERIFY2(SqlErrors().isEmpty(), qPrintable(SqlErrors().join('\n')));
+}
+
+void TestHistoryThreads::failedDeletionSentAgainThenHeld()
+{
+    const QString path = Path(QStringLiteral("keepcounts.db"));
+    QVERIFY(olddb::Run(path, {olddb::kCountOld,
+        "INSERT INTO MemberCountDaily (CountDate, RoomWxid, MemberCount) VALUES (20240301, '1001@chatroom', 30)",
+        "CREATE TRIGGER keep BEFORE DELETE ON MemberCountDaily BEGIN SELECT RAISE(ABORT, 'kept'); END"}));
+    CActiveReadThread reader;
+    CActiveWriteThread writer;
+    reader.SetDbInfo(path, QString());
+    writer.SetDbInfo(path, QStringLiteral("keepcounts_writer"));
+    QVERIFY(reader.OpenDb());
+    QVERIFY(writer.OpenDb());
+    connect(&writer, &CActiveWriteThread::sgnHisRoomDailyDataDeleted, &reader, &CActiveReadThread::DelUploadingDailyRoom);
+    QSignalSpy days(&reader, &CActiveReadThread::sgnRoomDailysUploading);
+    reader.Tick(kNow);
+    // Each accepted batch whose rows stay is sent again, up to the bound; then it is held.
+    for (int i = 0; i < CActiveWriteThread::kMaxFailedDeletions + 3; ++i) {
+        reader.Tick(kNow);
+        if (days.size() > i) {
+            writer.DeleteRoomDaily(kA);
+            writer.Tick(kNow);
+        }
+    }
+    QCOMPARE(days.size(), CActiveWriteThread::kMaxFailedDeletions + 1);
+    QCOMPARE(Logged(QStringLiteral("无法从本地删除")).size(), 1);
+    QCOMPARE(olddb::Rows(path, QStringLiteral("MemberCountDaily")), 1);
+    reader.CloseDb();
+    writer.CloseDb();
+}
+
+void TestHistoryThreads::inviteRowsWithoutTimeLogged()
+{
+    const QString path = Path(QStringLiteral("invite_missing.db"));
+    const QString insert = QStringLiteral("INSERT INTO tb_RoomInviteRecord (room_id, inviter_name, inviter_wxid, invitee_name,"
+                                          " invitee_wxid, timestamp) VALUES (?, 'n', ?, 'n', ?, ?)");
+    QString error;
+    QVERIFY2(olddb::Run(path, {olddb::kRecordOld, insert, insert, insert, insert, insert}, &error,
+                        {{}, {kA, "wxid_amy", "wxid_bob", 100}, {kA, "wxid_amy", QVariant(QVariant::String), 200},
+                         {kA, QVariant(QVariant::String), "wxid_cat", 300}, {kA, "wxid_amy", "wxid_dan", ""},
+                         {kA, "wxid_amy", "wxid_eve", "later"}}),
+             qPrintable(error));
+    CInviteReadThread reader;
+    reader.SetDbPath(path, QString());
+    QVERIFY(reader.OpenDb());
+    QSignalSpy details(&reader, &CInviteReadThread::sgnInviteDetailUploading);
+    reader.Tick(kNow);
+    const QList<CLocalInviteDetail> list = details.first().at(1).value<QList<CLocalInviteDetail>>();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().strInviteeWxid, QStringLiteral("wxid_bob"));
+    QCOMPARE(Logged(QStringLiteral("4 条缺少邀请人、被邀请人或时间")).size(), 1);
+    reader.CloseDb();
 }
 
 QTEST_GUILESS_MAIN(TestHistoryThreads)

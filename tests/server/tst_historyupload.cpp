@@ -107,8 +107,11 @@ private slots:
     void cleanupTestCase();
     void activeUploadOrder();
     void activeFailedBatchHeldUntilRestart();
-    void activeDeletionFailsThenNextStart();
+    void activeDeletionFailsSentAgain();
     void activeKilledBeforeDeletion();
+    void activeUncountedGroupGetsDaysOnce();
+    void activeUnreadableDayBlocksNothing();
+    void activeJoinsAboveServerBodyLimit();
     void inviteUploadOrder();
     void inviteKilledBeforeDeletion();
     void inviteGroupKeptUnlessAllKindsAccepted_data();
@@ -342,12 +345,12 @@ void TestHistoryUpload::activeFailedBatchHeldUntilRestart()
     QCOMPARE(ActiveTotals(), ExpectedActiveTotals());
 }
 
-void TestHistoryUpload::activeDeletionFailsThenNextStart()
+void TestHistoryUpload::activeDeletionFailsSentAgain()
 {
     UseAccount(QStringLiteral("wxid_hist_nodelete"));
     const QString path = CDataMgr::Instance()->ActiveLocalDbPath();
     WriteActiveHistory(path);
-    // Every deletion of these rows fails (a locked or read-only file in real life).
+    // Every deletion of these rows fails for a while (a file locked by another program).
     QString error;
     QVERIFY2(olddb::Run(path, {"CREATE TRIGGER keep_counts BEFORE DELETE ON MemberCountDaily BEGIN SELECT RAISE(ABORT, 'kept'); END",
                                "CREATE TRIGGER keep_msgs BEFORE DELETE ON MemberMsgDailySum BEGIN SELECT RAISE(ABORT, 'kept'); END"},
@@ -357,24 +360,17 @@ void TestHistoryUpload::activeDeletionFailsThenNextStart()
     StepActive();
     QCOMPARE(m_order.last(), "days:" + kA);
     QVERIFY(!SqlErrors().isEmpty());
-    // Accepted but not deleted: the batch is not confirmed, so it is not built again.
-    const int sent = m_order.size();
-    for (int i = 0; i < 3; ++i)
-        StepActive();
-    QCOMPARE(m_order.size(), sent);
+    // Accepted but not deleted: sent again in this run, not held until the next start.
+    StepActive();
+    QCOMPARE(m_order.mid(1), (QStringList{"days:" + kA, "days:" + kA}));
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberCountDaily")), 3);
 
-    // Next start with a writable file: A's days go up a second time, and the server's totals
-    // are still exact.
-    CActiveLogicMgr::DestroyInstance();
+    // Once the file lets go, the same run goes on to the end, and the server's totals are
+    // exact although A's days went up more than once.
     QVERIFY(olddb::Run(path, {"DROP TRIGGER keep_counts", "DROP TRIGGER keep_msgs"}));
-    m_order.clear();
-    CHostLog::ClearMemory();
-    OpenActive();
     for (int i = 0; i < 12; ++i)
         StepActive();
-    QCOMPARE(m_order.value(1), "days:" + kA);
-    QVERIFY2(SqlErrors().isEmpty(), qPrintable(SqlErrors().join('\n')));
+    QCOMPARE(m_order.count("days:" + kA), 3);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberCountDaily")), 0);
     QCOMPARE(olddb::Rows(path, QStringLiteral("MemberMsgDailySum")), 0);
     QCOMPARE(ActiveTotals(), ExpectedActiveTotals());
@@ -402,6 +398,89 @@ void TestHistoryUpload::activeKilledBeforeDeletion()
     QCOMPARE(ActiveTotals(), ExpectedActiveTotals());
 }
 
+void TestHistoryUpload::activeUncountedGroupGetsDaysOnce()
+{
+    UseAccount(QStringLiteral("wxid_hist_uncounted"));
+    // An older file in which B has a join and 7 messages of two members but no member count.
+    CDataMgr* data = CDataMgr::Instance();
+    WriteActiveHistory(CDataMgr::ActiveDbPath());
+    QString error;
+    QVERIFY2(olddb::Run(CDataMgr::ActiveDbPath(),
+                        {QStringLiteral("DELETE FROM MemberCountDaily WHERE RoomWxid = '%1'").arg(kB),
+                         QStringLiteral("INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('%1', 'wxid_m4', 20240302, 3)").arg(kB)},
+                        &error), qPrintable(error));
+    QVERIFY(data->MoveActiveDbToLocal());
+    const QString path = data->ActiveLocalDbPath();
+    OpenActive();
+    // Ended once B's first member is deleted: B's days went up before, and are not built
+    // again from what is left.
+    while (!m_order.contains("member:" + kB + "/wxid_m3") && m_order.size() < 12)
+        StepActive();
+    QCOMPARE(m_order.mid(1, 2), (QStringList{"days:" + kA, "days:" + kB}));
+    CActiveLogicMgr::DestroyInstance();
+    m_order.clear();
+    OpenActive();
+    for (int i = 0; i < 8; ++i)
+        StepActive();
+    QCOMPARE(m_order, (QStringList{"rooms:" + kA + "," + kB, "member:" + kB + "/wxid_m4", "join:" + kA, "join:" + kB,
+                                   "leave:" + kA}));
+    QCOMPARE(olddb::Rows(path, QStringLiteral("MemberMsgDailySum")), 0);
+    QMap<QString, QString> expected = ExpectedActiveTotals();
+    expected[kB + ".talk_number"] = "7";
+    expected[kB + ".talk_people_number"] = "2";
+    expected[kB + ".wxid_m4.talk"] = "3";
+    QCOMPARE(ActiveTotals(), expected);
+    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
+}
+
+void TestHistoryUpload::activeUnreadableDayBlocksNothing()
+{
+    UseAccount(QStringLiteral("wxid_hist_nullday"));
+    const QString path = CDataMgr::Instance()->ActiveLocalDbPath();
+    WriteActiveHistory(path);
+    QString error;
+    QVERIFY2(olddb::Run(path, {QStringLiteral("INSERT INTO MemberMsgDailySum (RoomWxid, MemberWxid, MsgDate, MsgCount) VALUES ('%1', 'wxid_m1', NULL, 6)").arg(kA)},
+                        &error), qPrintable(error));
+    OpenActive();
+    for (int i = 0; i < 12; ++i)
+        StepActive();
+    // Only the row without a day is missing; every group and kind went up.
+    QCOMPARE(ActiveTotals(), ExpectedActiveTotals());
+    for (const char* table : {"JoinRoomInfo", "LeaveRoomInfo", "MemberCountDaily", "MemberInfo", "MemberMsgDailySum"})
+        QCOMPARE(olddb::Rows(path, table), 0);
+    const QStringList errors = CHostLog::Texts(CHostLog::Error);
+    QCOMPARE(errors.filter(QStringLiteral("无法识别")).size(), 2); // A's days, wxid_m1's days
+    QCOMPARE(errors.size(), 2);
+}
+
+void TestHistoryUpload::activeJoinsAboveServerBodyLimit()
+{
+    UseAccount(QStringLiteral("wxid_hist_manyjoins"));
+    const QString path = CDataMgr::Instance()->ActiveLocalDbPath();
+    constexpr int kJoins = 120000; // about 9.7 MiB in one batch, above the server's 8 MiB
+    QString error;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY2(olddb::Run(path, {olddb::kJoinOld,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                       " INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime)"
+                       " SELECT '%2', printf('wxid_member_%3', i), 20240301,"
+                       " printf('2024-03-01 %4:%4:%4.000', i / 3600 % 24, i / 60 % 60, i % 60) FROM n")
+            .arg(QString::number(kJoins), kA, QStringLiteral("%06d"), QStringLiteral("%02d")),
+        QStringLiteral("INSERT INTO JoinRoomInfo (RoomWxid, MemberWxid, OperateDate, OperateTime) VALUES ('%1', 'wxid_m1', 20240302, '2024-03-02 09:00:00.000')").arg(kB)},
+        &error), qPrintable(error));
+    OpenActive();
+    int sent = 0;
+    connect(CActiveLogicMgr::Instance()->GetReadThread(), &CActiveReadThread::sgnEnterUploading, this,
+            [&sent](QString, QList<CLocalEnterRoom> rows) { sent += rows.size(); });
+    for (int i = 0; i < 60 && olddb::Rows(path, QStringLiteral("JoinRoomInfo")) > 0; ++i)
+        StepActive();
+    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n').left(2000)));
+    QCOMPARE(olddb::Rows(path, QStringLiteral("JoinRoomInfo")), 0);
+    QCOMPARE(sent, kJoins + 1);
+    QVERIFY(m_order.count("join:" + kA) > 1);
+    QCOMPARE(m_order.last(), "join:" + kB); // B's joins were not held behind A's
+}
+
 void TestHistoryUpload::inviteUploadOrder()
 {
     UseAccount(QStringLiteral("wxid_hist_invite"));
@@ -423,7 +502,9 @@ void TestHistoryUpload::inviteUploadOrder()
     QCOMPARE(m_order.mid(3), (QStringList{"sums:" + kB, "pairs:" + kB, "details:" + kB}));
     QCOMPARE(olddb::Rows(path, QStringLiteral("tb_RoomInviteRecord")), 0);
     QCOMPARE(olddb::Rows(path, QStringLiteral("tb_moniter_room")), 0);
-    QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
+    // A's row without an inviter is left out, and said so.
+    QCOMPARE(CHostLog::Texts(CHostLog::Error),
+             QStringList{QStringLiteral("群统计：群 %1 的历史邀请记录中 1 条缺少邀请人、被邀请人或时间，未上传其详情").arg(kA)});
     const QMap<QString, QString> expected{{kA + ".wxid_amy.invites", "3"}, {kA + ".wxid_amy.people", "2"},
                                           {kB + ".wxid_bob.invites", "1"}, {kB + ".wxid_bob.people", "1"}};
     QCOMPARE(InviteTotals(), expected);

@@ -11,6 +11,7 @@
 #include "server/localmemberdailylist.h"
 #include "server/localmembermsginfo.h"
 #include "server/localroomdaily.h"
+#include "server/serverconstants.h"
 #include "server/statistichttpmgr.h"
 
 #include <QJsonDocument>
@@ -55,6 +56,8 @@ private slots:
     void headers();
     void guards_data();
     void guards();
+    void historyInPieces_data();
+    void historyInPieces();
 
 private:
     QTemporaryDir m_home;
@@ -398,6 +401,54 @@ void TestRequestShape::guards()
     QCOMPARE(started.size(), 0);
     QCOMPARE(CStatisticHttpMgr::Instance()->PendingCount(), pending);
     QCOMPARE(g_answers, 0);
+}
+
+void TestRequestShape::historyInPieces_data()
+{
+    QTest::addColumn<int>("refused"); // the piece the server refuses, -1 for none
+    QTest::addColumn<int>("code");
+    QTest::newRow("every piece accepted") << -1 << 0;
+    QTest::newRow("second piece refused") << 1 << 40001;
+}
+
+void TestRequestShape::historyInPieces()
+{
+    QFETCH(int, refused);
+    QFETCH(int, code);
+    m_server.reset();
+    m_server.setResponder([refused](const CapturingServer::Request&, int index) {
+        CapturingServer::Response response;
+        if (index == refused)
+            response.body = QByteArrayLiteral("{\"errcode\":40001,\"message\":\"refused\"}");
+        return response;
+    });
+    // About 1.8 MB of invitations: one body above the limit unless split.
+    QList<CLocalInviteDetail> details;
+    for (int i = 0; i < 20000; ++i)
+        details.append({kA, QStringLiteral("wxid_inviter_%1").arg(i % 7), QStringLiteral("wxid_invitee_%1").arg(i, 6, 10, QLatin1Char('0')),
+                        At("2024-03-01 09:00:00").addSecs(i)});
+    QList<int> answers;
+    CStatisticHttpMgr::Instance()->UploadInviteDetailData(kMe, kA, details,
+                                                          [&answers](int c, QString, QJsonObject) { answers.append(c); });
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty() && CStatisticHttpMgr::Instance()->PendingCount() == 0, 15000);
+    // One answer for the batch: success only when every piece was accepted.
+    QCOMPARE(answers, QList<int>{code});
+    QVERIFY2(m_server.requests.size() > 2, qPrintable(QString::number(m_server.requests.size())));
+    QStringList invitees;
+    for (const CapturingServer::Request& request : qAsConst(m_server.requests)) {
+        QVERIFY2(request.body.size() <= ServerConstants::kHistoryBodyLimit, qPrintable(QString::number(request.body.size())));
+        const QJsonObject batch = QJsonDocument::fromJson(request.body).array().first().toObject();
+        QCOMPARE(batch.value(QStringLiteral("group_wxid")).toString(), kA);
+        QCOMPARE(batch.value(QStringLiteral("data_type")).toString(), QStringLiteral("invite_stat_list"));
+        for (const QJsonValue& v : batch.value(QStringLiteral("data")).toArray())
+            invitees.append(v.toObject().value(QStringLiteral("member_wxid")).toString());
+    }
+    // Every record once (the pieces may arrive in any order).
+    QStringList expected;
+    for (const CLocalInviteDetail& detail : qAsConst(details))
+        expected.append(detail.strInviteeWxid);
+    invitees.sort();
+    QCOMPARE(invitees, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRequestShape)
