@@ -6,10 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-
-#ifdef ZUDUVIVO_HAS_WEBVIEW
 #include <webview.h>
-#endif
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
 {
@@ -35,7 +32,6 @@ void CChatStatisticPage::showEvent(QShowEvent* event)
 
 void CChatStatisticPage::CreateView()
 {
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (!CWebView::Available()) {
         ShowMessage(QStringLiteral("网页报表需要图形界面，当前无法显示"));
         return;
@@ -46,24 +42,18 @@ void CChatStatisticPage::CreateView()
     m_webView->resize(size());
     m_webView->show();
     LoadEntry();
-#else
-    ShowMessage(QStringLiteral("此版本不含网页报表"));
-#endif
 }
 
 void CChatStatisticPage::LoadEntry()
 {
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     m_enteredAt = QDateTime::currentDateTime();
     m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
     m_webView->load(m_lastEntry);
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
-#endif
 }
 
 void CChatStatisticPage::Reload()
 {
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (!m_webView)
         return;
     if (m_gaveUp) {
@@ -82,7 +72,6 @@ void CChatStatisticPage::Reload()
     }
     m_webView->reload();
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
-#endif
 }
 
 void CChatStatisticPage::OnUrlChanged(QUrl url)
@@ -122,10 +111,8 @@ void CChatStatisticPage::ShowMessage(const QString& text)
     }
     m_message->setText(text);
     m_message->resize(size());
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (m_webView)
         m_webView->hide();
-#endif
     m_message->show();
     m_message->raise();
 }
@@ -133,10 +120,8 @@ void CChatStatisticPage::ShowMessage(const QString& text)
 void CChatStatisticPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (m_webView)
         m_webView->resize(size());
-#endif
     if (m_message)
         m_message->resize(size());
 }

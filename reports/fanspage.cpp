@@ -8,14 +8,11 @@
 #include <QLabel>
 #include <QMap>
 #include <QVBoxLayout>
-#include <citymodel.h>
-#include <zuduvivo.h>
-
-#ifdef ZUDUVIVO_HAS_WEBVIEW
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <citymodel.h>
 #include <webview.h>
-#endif
+#include <zuduvivo.h>
 
 namespace {
 
@@ -104,7 +101,6 @@ void CFansPage::showEvent(QShowEvent* event)
 
 void CFansPage::CreateView()
 {
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (!CWebView::Available()) {
         m_unavailable = new QLabel(QStringLiteral("网页报表需要图形界面，当前无法显示"), this);
         m_unavailable->setAlignment(Qt::AlignCenter);
@@ -123,31 +119,21 @@ void CFansPage::CreateView()
     m_webView->show();
     m_webView->load(QUrl(CReportAddress::FriendReportUrl()));
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
-#else
-    m_unavailable = new QLabel(QStringLiteral("此版本不含网页报表"), this);
-    m_unavailable->setAlignment(Qt::AlignCenter);
-    m_unavailable->resize(size());
-    m_unavailable->show();
-#endif
 }
 
 void CFansPage::Reload()
 {
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (!m_webView)
         return;
     m_webView->reload();
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
-#endif
 }
 
 void CFansPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-#ifdef ZUDUVIVO_HAS_WEBVIEW
     if (m_webView)
         m_webView->resize(size());
-#endif
     if (m_unavailable)
         m_unavailable->resize(size());
 }
