@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class BodyBudget;
 class HttpSession;
 class Router;
 class WorkerPool;
@@ -22,7 +23,7 @@ class HttpServer
 {
 public:
     HttpServer(boost::asio::io_context& io, const Router& router, WorkerPool& pool, std::chrono::seconds timeout,
-               int maxConnections);
+               int maxConnections, std::uint64_t bodyMemory);
 
     // Binds and listens; returns the bound port, or 0 with the reason.
     quint16 listen(const QString& host, quint16 port, QString* error);
@@ -32,6 +33,7 @@ public:
     boost::asio::io_context& io() { return m_io; }
     const Router& router() const { return m_router; }
     WorkerPool& pool() { return m_pool; }
+    BodyBudget& bodyBudget() { return *m_bodyBudget; }
     std::chrono::seconds timeout() const { return m_timeout; }
     bool stopping() const { return m_stopping; }
     int maxConnections() const { return m_maxConnections; }
@@ -53,6 +55,7 @@ private:
     const Router& m_router;
     WorkerPool& m_pool;
     std::chrono::seconds m_timeout;
+    std::shared_ptr<BodyBudget> m_bodyBudget;
     std::vector<std::weak_ptr<HttpSession>> m_sessions;
     boost::asio::steady_timer m_retry;
     int m_maxConnections;
