@@ -8,6 +8,10 @@
 #include <QLabel>
 
 #ifdef ZUDUVIVO_HAS_WEBVIEW
+#include "reportrequestinterceptor.h"
+
+#include <QWebEnginePage>
+#include <hostsettings.h>
 #include <webview.h>
 #endif
 
@@ -41,6 +45,9 @@ void CChatStatisticPage::CreateView()
         return;
     }
     m_webView = new CWebView(this);
+    // The server opens the report only with the account's token beside the signed entry.
+    m_webView->page()->setUrlRequestInterceptor(
+        new CReportRequestInterceptor(QUrl(CReportAddress::ServerBase()), CHostSettings::StatToken(), m_webView));
     connect(m_webView, &CWebView::urlChanged, this, &CChatStatisticPage::OnUrlChanged);
     m_reportUrl = CReportAddress::ReportUrl();
     m_webView->resize(size());
