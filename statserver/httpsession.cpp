@@ -230,7 +230,8 @@ void HttpSession::dispatch(Request req)
     // The work guard keeps the I/O loop alive until the answer is posted back, also during a stop.
     auto work = asio::make_work_guard(m_server.io());
     const Router& router = m_server.router();
-    m_server.pool().submit([self = shared_from_this(), api, &router, work, keepAlive, version, method, path, started,
+    WorkerPool& pool = api->path.startsWith(QLatin1String("/hand/api/")) ? m_server.reportPool() : m_server.pool();
+    pool.submit([self = shared_from_this(), api, &router, work, keepAlive, version, method, path, started,
                             reservation = std::move(m_reservation)](Storage& db) mutable {
         auto response = std::make_shared<ApiResponse>(router.handle(db, *api));
         // The body's memory is free again once it is handled.

@@ -12,6 +12,7 @@
 #include "tokencache.h"
 #include "tokenstore.h"
 #include "usagehandler.h"
+#include "writebatcher.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -48,7 +49,10 @@ Router::Router(const Clock& clock, ApiServices services)
     : m_clock(clock), m_services(std::move(services)),
       m_reports(std::make_shared<ReportHandler>(clock, m_services.reportKey, m_services.sessionSecret,
                                                 m_services.assetsDir)),
-      m_tokens(std::make_shared<TokenCache>())
+      m_tokens(std::make_shared<TokenCache>()),
+      m_batcher(std::make_shared<WriteBatcher>([](int errcode, const QString& message) {
+          return jsonResponse(errcode, message);
+      }))
 {
     const QString get = QStringLiteral("GET"), post = QStringLiteral("POST");
     m_routes = {
@@ -58,7 +62,7 @@ Router::Router(const Clock& clock, ApiServices services)
         {QStringLiteral("/group-stat/memberNumber"), {post, true, &ActivityHandler::memberNumber}},
         {QStringLiteral("/group-stat/invite"), {post, true, &ActivityHandler::invite}},
         {QStringLiteral("/group-stat/out"), {post, true, &ActivityHandler::out}},
-        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk, &ActivityHandler::prepareTalk}},
+        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk, &ActivityHandler::prepareTalk, true}},
         {QStringLiteral("/group-stat/list"), {get, false, &ActivityHandler::list}},
         {QStringLiteral("/group-stat/daily"), {get, false, &ActivityHandler::daily}},
         {QStringLiteral("/group-stat/memberData"), {get, false, &ActivityHandler::memberData}},
@@ -181,71 +185,100 @@ ApiResponse Router::run(Storage& db, const ApiRequest& req, const Route& route, 
         }
     }
 
-    for (int attempt = 0;; ++attempt) {
+    if (!route.writes) {
         ApiContext ctx(db, m_clock, req, account, m_services);
-        ctx.prepared = prepared;
         try {
-            if (!route.writes) {
-                db.beginRead();
-                const QJsonObject extra = route.handler(ctx);
-                db.commit();
-                return jsonResponse(0, QString(), extra);
-            }
-            db.beginWrite();
-            if (claim) {
-                const qint64 now = m_clock.nowEpoch();
-                const Rows prev = db.select(QStringLiteral("SELECT body_hash, answer, created_epoch FROM idempotency"
-                                                           " WHERE wxid = ? AND idem_key = ?"),
-                                            {account, idemKey});
-                if (!prev.isEmpty() && prev.first().at(2).toLongLong() > now - kIdempotencySeconds) {
-                    db.rollback();
-                    if (prev.first().at(0).toString() != bodyHash)
-                        return jsonResponse(ApiError::BadParam,
-                                            QStringLiteral("invalid parameter Idempotency-Key: reused with another request"));
-                    ApiResponse r;
-                    r.body = prev.first().at(1).toString().toUtf8();
-                    r.errcode = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("errcode")).toInt();
-                    return r;
-                }
-                if (!prev.isEmpty())
-                    db.exec(QStringLiteral("DELETE FROM idempotency WHERE wxid = ? AND idem_key = ?"),
-                            {account, idemKey});
-                // A concurrent twin waits here for our commit, then finds no row inserted.
-                const int n = db.exec(QStringLiteral("INSERT INTO idempotency (wxid, idem_key, body_hash, answer, created_epoch)"
-                                                     " VALUES (?, ?, ?, '', ?) ON CONFLICT (wxid, idem_key) DO NOTHING"),
-                                      {account, idemKey, bodyHash, now});
-                if (n == 0) {
-                    db.rollback();
-                    if (attempt < 3)
-                        continue;
-                    return jsonResponse(ApiError::Internal, QStringLiteral("internal error"));
-                }
-            }
+            db.beginRead();
             const QJsonObject extra = route.handler(ctx);
-            ApiResponse r = jsonResponse(0, QString(), extra);
-            if (claim)
-                db.exec(QStringLiteral("UPDATE idempotency SET answer = ? WHERE wxid = ? AND idem_key = ?"),
-                        {QString::fromUtf8(r.body), account, idemKey});
             db.commit();
-            if (req.path == QLatin1String("/export/addTask") && m_services.exportQueued)
-                m_services.exportQueued();
-            return r;
+            return jsonResponse(0, QString(), extra);
         } catch (const ApiError& e) {
             if (db.inTransaction())
                 db.rollback();
             return jsonResponse(e.code(), e.message());
-        } catch (const DbError& e) {
+        } catch (const DbError&) {
             if (db.inTransaction()) {
                 try {
                     db.rollback();
                 } catch (const DbError&) {
                 }
             }
-            if (e.transient() && attempt < 5)
-                continue;
             throw;
         }
     }
+
+    // The request's writes inside an open transaction: the key's claim, the handler, the
+    // answer kept for the key. A replayed answer writes nothing.
+    const WriteBatcher::Work work = [&](Storage& tx) -> ApiResponse {
+        ApiContext ctx(tx, m_clock, req, account, m_services);
+        ctx.prepared = prepared;
+        if (claim) {
+            const qint64 now = m_clock.nowEpoch();
+            const Rows prev = tx.select(QStringLiteral("SELECT body_hash, answer, created_epoch FROM idempotency"
+                                                       " WHERE wxid = ? AND idem_key = ?"),
+                                        {account, idemKey});
+            if (!prev.isEmpty() && prev.first().at(2).toLongLong() > now - kIdempotencySeconds) {
+                if (prev.first().at(0).toString() != bodyHash)
+                    throw ApiError(ApiError::BadParam,
+                                   QStringLiteral("invalid parameter Idempotency-Key: reused with another request"));
+                ApiResponse r;
+                r.body = prev.first().at(1).toString().toUtf8();
+                r.errcode = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("errcode")).toInt();
+                return r;
+            }
+            if (!prev.isEmpty())
+                tx.exec(QStringLiteral("DELETE FROM idempotency WHERE wxid = ? AND idem_key = ?"), {account, idemKey});
+            // A concurrent twin (PostgreSQL) waits here for our commit, then finds no row inserted
+            // and runs again to replay our answer.
+            const int n = tx.exec(QStringLiteral("INSERT INTO idempotency (wxid, idem_key, body_hash, answer, created_epoch)"
+                                                 " VALUES (?, ?, ?, '', ?) ON CONFLICT (wxid, idem_key) DO NOTHING"),
+                                  {account, idemKey, bodyHash, now});
+            if (n == 0)
+                throw DbError(QStringLiteral("idempotency key claimed concurrently"), true);
+        }
+        const QJsonObject extra = route.handler(ctx);
+        ApiResponse r = jsonResponse(0, QString(), extra);
+        if (claim)
+            tx.exec(QStringLiteral("UPDATE idempotency SET answer = ? WHERE wxid = ? AND idem_key = ?"),
+                    {QString::fromUtf8(r.body), account, idemKey});
+        return r;
+    };
+    ApiResponse r;
+    if (db.dialect() == Storage::Dialect::Sqlite) {
+        // One writer per file: waiting writes go into one transaction.
+        r = m_batcher->run(db, work);
+    } else {
+        const bool alone = route.oneStatement && !claim;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (alone) {
+                    r = work(db);
+                    break;
+                }
+                db.beginWrite();
+                r = work(db);
+                db.commit();
+                break;
+            } catch (const ApiError& e) {
+                if (db.inTransaction())
+                    db.rollback();
+                return jsonResponse(e.code(), e.message());
+            } catch (const DbError& e) {
+                if (db.inTransaction()) {
+                    try {
+                        db.rollback();
+                    } catch (const DbError&) {
+                    }
+                }
+                if (e.transient() && attempt < 5)
+                    continue;
+                throw;
+            }
+        }
+    }
+    if (r.errcode == 0 && req.path == QLatin1String("/export/addTask") && m_services.exportQueued)
+        m_services.exportQueued();
+    return r;
 }
 
 ApiResponse Router::download(Storage& db, const ApiRequest& req) const

@@ -14,6 +14,7 @@ class ReportHandler;
 class ResponseStream;
 class Storage;
 class TokenCache;
+class WriteBatcher;
 
 struct ApiResponse
 {
@@ -54,12 +55,15 @@ private:
     struct Route
     {
         Route() = default;
-        Route(QString m, bool w, Handler h, Prepare p = {})
-            : method(std::move(m)), writes(w), handler(std::move(h)), prepare(std::move(p)) {}
+        Route(QString m, bool w, Handler h, Prepare p = {}, bool one = false)
+            : method(std::move(m)), writes(w), handler(std::move(h)), prepare(std::move(p)), oneStatement(one) {}
         QString method;
         bool writes = false;
         Handler handler;
         Prepare prepare;
+        // On PostgreSQL the handler writes with a single statement: without an idempotency key
+        // it runs on its own, in one round trip, with no BEGIN and COMMIT around it.
+        bool oneStatement = false;
     };
 
     ApiResponse run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const;
@@ -70,4 +74,5 @@ private:
     QHash<QString, Route> m_routes;
     std::shared_ptr<const ReportHandler> m_reports;
     std::shared_ptr<TokenCache> m_tokens;
+    std::shared_ptr<WriteBatcher> m_batcher;
 };

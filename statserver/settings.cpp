@@ -86,6 +86,14 @@ bool Settings::parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("--workers must be 1..64");
                 return false;
             }
+        } else if (a == QLatin1String("--report-workers")) {
+            if (!value(&v))
+                return false;
+            reportWorkers = v.toInt();
+            if (reportWorkers < 1 || reportWorkers > 64) {
+                *error = QStringLiteral("--report-workers must be 1..64");
+                return false;
+            }
         } else if (a == QLatin1String("--request-timeout")) {
             if (!value(&v))
                 return false;
@@ -136,7 +144,7 @@ QString Settings::usage()
 {
     return QStringLiteral(
         "usage:\n"
-        "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N]\n"
+        "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N] [--report-workers N]\n"
         "                   [--report-key KEY] [--session-secret SECRET] [--assets DIR]\n"
         "                   [--request-timeout SECONDS] [--max-connections N] [--body-memory MIB]\n"
         "  statserver token add <wxid> [--db URL]\n"

@@ -17,6 +17,7 @@ public:
     QString sessionSecret;    // signs report sessions; empty: a random one for this process
     QString assetsDir;        // static assets of the report pages (Chart.js); empty: share/statserver beside bin/
     int workers = 4;
+    int reportWorkers = 2;    // report figures run on a pool of their own
     int requestTimeoutSeconds = 30;
     int maxConnections = 0;   // 0: derived from the descriptor limit
     int bodyMemoryMiB = 256;  // request bodies in flight together at most
