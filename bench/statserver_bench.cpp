@@ -5,7 +5,7 @@
 // for SQLite and, when installed, PostgreSQL. Loopback only. Not part of ctest.
 //
 // statserver_bench [--backend sqlite|postgresql|both] [--groups N] [--days N] [--talkers N]
-//                  [--connections N] [--repeat N] [--sqlite-dir DIR]
+//                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
 #include "reportsession.h"
@@ -62,6 +62,7 @@ struct Options
     int connections = 4;
     int repeat = 40;
     QString sqliteDir; // keep the SQLite file here instead of a temporary directory
+    bool ingestionOnly = false; // skip the queries (for quick runs while working on ingestion)
 };
 
 struct Talk
@@ -562,6 +563,10 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         std::printf("  ratio HTTP / 4-connection baseline: %.2f (target >= 0.5)\n", httpRate / four);
     }
 
+    if (o.ingestionOnly) {
+        server.stop();
+        return;
+    }
     Connection conn(base.host().toStdString(), std::to_string(base.port()), qgetenv("BENCH_QUERY_TOKEN").toStdString());
     const std::string w = wxQuery.toStdString();
     const std::string from31 = kToday.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -641,6 +646,7 @@ int main(int argc, char* argv[])
         else if (a[i] == QLatin1String("--connections")) o.connections = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--repeat")) o.repeat = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--sqlite-dir")) o.sqliteDir = a[i + 1];
+        else if (a[i] == QLatin1String("--ingestion-only")) o.ingestionOnly = a[i + 1] == QLatin1String("yes");
     }
     if (qEnvironmentVariableIsEmpty("ZSTAT_BUILD_DIR"))
         qputenv("ZSTAT_BUILD_DIR", QFileInfo(app.applicationDirPath()).dir().absolutePath().toUtf8());

@@ -64,6 +64,11 @@ QString ReportHandler::defaultAssetsDir()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/statserver");
 }
 
+bool ReportHandler::isEntry(const QString& path)
+{
+    return path == kEntry;
+}
+
 bool ReportHandler::handles(const QString& path)
 {
     return path == kEntry || path == kReport || path == kFriend || path.startsWith(kApiPrefix)

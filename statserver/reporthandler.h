@@ -14,6 +14,8 @@ public:
     ReportHandler(const Clock& clock, const QString& reportKey, const QString& sessionSecret, const QString& assetsDir);
 
     static bool handles(const QString& path);
+    // The signed entry, the one report path that also needs the bearer's account.
+    static bool isEntry(const QString& path);
     // bearerAccount: the account of the request's bearer token, empty when it has none known.
     ApiResponse handle(Storage& db, const ApiRequest& req, const QString& bearerAccount) const;
 

@@ -125,7 +125,9 @@ ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
         // The report pages authenticate by signed entry and session cookie; the entry also by
         // the token of the account it opens.
         if (ReportHandler::handles(req.path)) {
-            const QString bearerAccount = req.accountResolved ? req.account : authenticate(db, req.bearer);
+            const bool entry = ReportHandler::isEntry(req.path);
+            const QString bearerAccount = !entry ? QString() : req.accountResolved ? req.account
+                                                                                  : authenticate(db, req.bearer);
             return m_reports->handle(db, req, bearerAccount);
         }
         const auto it = m_routes.constFind(req.path);
