@@ -5,9 +5,10 @@
 // for SQLite and, when installed, PostgreSQL. Loopback only. Not part of ctest.
 //
 // statserver_bench [--backend sqlite|postgresql|both] [--groups N] [--days N] [--talkers N]
-//                  [--connections N] [--repeat N] [--sqlite-dir DIR]
+//                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
+#include "reportsession.h"
 #include "schema.h"
 #include "statserverfixture.h"
 #include "storage.h"
@@ -28,12 +29,16 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +62,7 @@ struct Options
     int connections = 4;
     int repeat = 40;
     QString sqliteDir; // keep the SQLite file here instead of a temporary directory
+    bool ingestionOnly = false; // skip the queries (for quick runs while working on ingestion)
 };
 
 struct Talk
@@ -182,17 +188,42 @@ public:
     // Returns the answer's body.
     std::string request(http::verb verb, const std::string& target, const std::string& body = {})
     {
+        return exchange(verb, target, body).body();
+    }
+    http::response<http::string_body> exchange(http::verb verb, const std::string& target, const std::string& body = {})
+    {
         http::request<http::string_body> req(verb, target, 11);
         req.set(http::field::host, m_host);
         req.set(http::field::authorization, "Bearer " + m_token);
         req.set(http::field::content_type, "application/json");
+        if (!m_cookie.empty())
+            req.set(http::field::cookie, m_cookie);
         req.keep_alive(true);
         req.body() = body;
         req.prepare_payload();
         http::write(m_socket, req);
         http::response<http::string_body> res;
         http::read(m_socket, m_buffer, res);
-        return res.body();
+        return res;
+    }
+    // Opens a report session through the signed entry; false when refused.
+    bool openReport(const QString& wxid, const QString& key, qint64 now)
+    {
+        const QString target = QStringLiteral("http://%1/hand/report?wxid=%2").arg(QString::fromStdString(m_host), wxid);
+        QList<QPair<QString, QString>> params{{QStringLiteral("appid"), QStringLiteral("bench")},
+                                              {QStringLiteral("target"), target},
+                                              {QStringLiteral("timestamp"), QString::number(now)}};
+        QStringList parts;
+        for (const auto& p : params)
+            parts << p.first + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(p.second));
+        parts << QStringLiteral("sign=") + ReportSession::sign(params, key);
+        const auto res = exchange(http::verb::get, "/user/openpage?" + parts.join(QLatin1Char('&')).toStdString());
+        const auto it = res.find(http::field::set_cookie);
+        if (res.result_int() != 302 || it == res.end())
+            return false;
+        const std::string c(it->value());
+        m_cookie = c.substr(0, c.find(';'));
+        return true;
     }
 
 private:
@@ -201,6 +232,7 @@ private:
     beast::flat_buffer m_buffer;
     std::string m_token;
     std::string m_host;
+    std::string m_cookie;
 };
 
 double ingestHttp(const QUrl& base, const std::string& token, const std::string& wxid, const std::vector<Talk>& talks,
@@ -256,13 +288,6 @@ QSqlDatabase openPlain(const QString& url, const QString& name)
     return db;
 }
 
-void run(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        std::fprintf(stderr, "baseline: %s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-}
-
 const char* const kPlainTable =
     "CREATE TABLE plain_talks (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, day TEXT NOT NULL,"
     " member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL, first_time TEXT NOT NULL, last_time TEXT NOT NULL,"
@@ -275,44 +300,61 @@ const char* const kPlainUpdate =
     " last_time = CASE WHEN excluded.last_time > plain_talks.last_time THEN excluded.last_time"
     " ELSE plain_talks.last_time END";
 
-// SQLite: one prepared single-row upsert per record, 200 records per transaction, WAL and
-// synchronous=NORMAL as the server uses; a file of its own. Returns records per second.
+// SQLite: one prepared single-row upsert per record through the C library, 200 records per
+// transaction, WAL and synchronous=NORMAL as the server uses; a file of its own. Returns
+// records per second.
 double plainSqlite(const QString& path, const std::vector<Talk>& talks)
 {
-    double rate = 0;
-    {
-        QFile::remove(path);
-        QSqlDatabase db = openPlain(QStringLiteral("sqlite:") + path, QStringLiteral("plain-sqlite"));
-        run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        run(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
-        run(db, QString::fromLatin1(kPlainTable) + QStringLiteral(" WITHOUT ROWID"));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO plain_talks VALUES (?, ?, ?, ?, ?, ?, ?)") + QLatin1String(kPlainUpdate));
-        QElapsedTimer t;
-        t.start();
-        for (size_t i = 0; i < talks.size(); i += 200) {
-            db.transaction();
-            for (size_t k = i; k < std::min(talks.size(), i + 200); ++k) {
-                const Talk& r = talks[k];
-                q.addBindValue(QStringLiteral("plain"));
-                q.addBindValue(r.group);
-                q.addBindValue(r.day);
-                q.addBindValue(r.member);
-                q.addBindValue(r.n);
-                q.addBindValue(r.first);
-                q.addBindValue(r.last);
-                if (!q.exec())
-                    std::fprintf(stderr, "baseline upsert: %s\n", qPrintable(q.lastError().text()));
-            }
-            db.commit();
-        }
-        rate = talks.size() / (t.nsecsElapsed() / 1e9);
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline: cannot open %s\n", qPrintable(path));
+        sqlite3_close(db);
+        return 0;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("plain-sqlite"));
+    auto exec = [db](const QString& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
+            std::fprintf(stderr, "baseline: %s: %s\n", qPrintable(sql), err);
+        sqlite3_free(err);
+    };
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    exec(QString::fromLatin1(kPlainTable) + QStringLiteral(" WITHOUT ROWID"));
+    // The records as UTF-8, ready before the clock starts, as a client library would have them.
+    struct Utf8 { QByteArray group, day, member, first, last; int n; };
+    std::vector<Utf8> rows;
+    rows.reserve(talks.size());
+    for (const Talk& t : talks)
+        rows.push_back({t.group.toUtf8(), t.day.toUtf8(), t.member.toUtf8(), t.first.toUtf8(), t.last.toUtf8(), t.n});
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "INSERT INTO plain_talks VALUES ('plain', ?, ?, ?, ?, ?, ?)" + QByteArray(kPlainUpdate);
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < rows.size(); i += 200) {
+        exec(QStringLiteral("BEGIN"));
+        for (size_t k = i; k < std::min(rows.size(), i + 200); ++k) {
+            const Utf8& r = rows[k];
+            sqlite3_bind_text(st, 1, r.group.constData(), r.group.size(), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, r.day.constData(), r.day.size(), SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, r.member.constData(), r.member.size(), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 4, r.n);
+            sqlite3_bind_text(st, 5, r.first.constData(), r.first.size(), SQLITE_STATIC);
+            sqlite3_bind_text(st, 6, r.last.constData(), r.last.size(), SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "baseline upsert: %s\n", sqlite3_errmsg(db));
+            sqlite3_reset(st);
+        }
+        exec(QStringLiteral("COMMIT"));
+    }
+    const double rate = rows.size() / (t.nsecsElapsed() / 1e9);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
     return rate;
 }
 
-QString pgArray(const std::vector<Talk>& talks, size_t from, size_t to, int column)
+QByteArray pgArray(const std::vector<Talk>& talks, size_t from, size_t to, int column)
 {
     QString out = QStringLiteral("{");
     for (size_t k = from; k < to; ++k) {
@@ -329,44 +371,63 @@ QString pgArray(const std::vector<Talk>& talks, size_t from, size_t to, int colu
                                                .replace(QLatin1Char('"'), QStringLiteral("\\\""))
                + QLatin1Char('"');
     }
-    return out + QLatin1Char('}');
+    return (out + QLatin1Char('}')).toUtf8();
 }
 
-// PostgreSQL: "INSERT ... SELECT FROM unnest(arrays) ON CONFLICT DO UPDATE", 200 records per
-// statement, over `connections` connections in parallel. Returns records per second.
+QByteArray libpqConnInfo(const QString& url)
+{
+    const QUrl u(url);
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(u.host()).arg(u.port()).arg(u.userName(), u.path().mid(1)).toUtf8();
+}
+
+// PostgreSQL through libpq: a prepared "INSERT ... SELECT FROM unnest(arrays) ON CONFLICT DO
+// UPDATE" of 200 records per statement (each its own transaction), over `connections`
+// connections in parallel; the array texts are built before the clock starts. Returns records
+// per second.
 double plainPostgres(const QString& url, const std::vector<Talk>& talks, int connections)
 {
+    const QByteArray info = libpqConnInfo(url);
     {
-        QSqlDatabase db = openPlain(url, QStringLiteral("plain-setup"));
-        run(db, QStringLiteral("DROP TABLE IF EXISTS plain_talks"));
-        run(db, QString::fromLatin1(kPlainTable));
-        db.close();
+        PGconn* c = PQconnectdb(info.constData());
+        PQclear(PQexec(c, "DROP TABLE IF EXISTS plain_talks"));
+        PQclear(PQexec(c, kPlainTable));
+        PQfinish(c);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("plain-setup"));
+    std::vector<std::array<QByteArray, 7>> batches;
+    for (size_t i = 0; i < talks.size(); i += 200) {
+        std::array<QByteArray, 7> b;
+        for (int col = 0; col < 7; ++col)
+            b[col] = pgArray(talks, i, std::min(talks.size(), i + 200), col);
+        batches.push_back(b);
+    }
+    std::vector<PGconn*> conns;
+    const QByteArray sql = "INSERT INTO plain_talks SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[],"
+                           " $5::bigint[], $6::text[], $7::text[])" + QByteArray(kPlainUpdate);
+    for (int c = 0; c < connections; ++c) {
+        conns.push_back(PQconnectdb(info.constData()));
+        PQclear(PQprepare(conns.back(), "up", sql.constData(), 7, nullptr));
+    }
     std::atomic<size_t> next{0};
     const auto t0 = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < connections; ++c)
         threads.emplace_back([&, c] {
-            const QString name = QStringLiteral("plain-pg-%1").arg(c);
-            {
-                QSqlDatabase db = openPlain(url, name);
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("INSERT INTO plain_talks SELECT * FROM unnest(?::text[], ?::text[], ?::text[],"
-                                         " ?::text[], ?::bigint[], ?::text[], ?::text[])") + QLatin1String(kPlainUpdate));
-                for (size_t i = (next += 200) - 200; i < talks.size(); i = (next += 200) - 200) {
-                    const size_t to = std::min(talks.size(), i + 200);
-                    for (int col = 0; col < 7; ++col)
-                        q.bindValue(col, pgArray(talks, i, to, col));
-                    if (!q.exec())
-                        std::fprintf(stderr, "baseline unnest: %s\n", qPrintable(q.lastError().text()));
-                }
+            for (size_t i = next++; i < batches.size(); i = next++) {
+                const char* values[7];
+                for (int col = 0; col < 7; ++col)
+                    values[col] = batches[i][col].constData();
+                PGresult* r = PQexecPrepared(conns[c], "up", 7, values, nullptr, nullptr, 0);
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    std::fprintf(stderr, "baseline unnest: %s\n", PQerrorMessage(conns[c]));
+                PQclear(r);
             }
-            QSqlDatabase::removeDatabase(name);
         });
     for (auto& t : threads)
         t.join();
-    return talks.size() / std::chrono::duration<double>(Clock::now() - t0).count();
+    const double rate = talks.size() / std::chrono::duration<double>(Clock::now() - t0).count();
+    for (PGconn* c : conns)
+        PQfinish(c);
+    return rate;
 }
 
 struct Quantiles { double median, p99; };
@@ -453,7 +514,7 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         if (t.day >= since)
             sample.push_back(t);
 
-    QString httpToken;
+    QString httpToken, loadedToken;
     double directSeconds = 0, yearSeconds = 0;
     {
         Storage db(url, QStringLiteral("bench"));
@@ -464,6 +525,7 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         directSeconds = loadDirect(db, wxDirect, sample);
         TokenStore tokens(db);
         httpToken = tokens.add(wxHttp, QStringLiteral("bench"));
+        loadedToken = tokens.add(QStringLiteral("bench_loaded"), QStringLiteral("bench"));
         const QString qt = tokens.add(wxQuery, QStringLiteral("bench"));
         qputenv("BENCH_QUERY_TOKEN", qt.toUtf8());
     }
@@ -471,8 +533,10 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
                 o.groups, o.days, d.talks.size(), d.counts.size(), d.joins.size(), d.leaves.size());
     std::printf("year loaded straight into the store: %.0f records/s\n", d.talks.size() / yearSeconds);
 
+    const qint64 now = QDateTime(kToday, QTime(20, 0), Qt::UTC).toSecsSinceEpoch();
+    const QString reportKey = QStringLiteral("bench-report-key-0123456789abcdefghijklmnop");
     StatServerFixture server(url, {QStringLiteral("--tz"), QStringLiteral("UTC"), QStringLiteral("--fake-now"),
-                                   QString::number(QDateTime(kToday, QTime(20, 0), Qt::UTC).toSecsSinceEpoch())});
+                                   QString::number(now), QStringLiteral("--report-key"), reportKey});
     QString error;
     if (!server.start(&error)) {
         std::printf("cannot start statserver: %s\n", qPrintable(error));
@@ -499,6 +563,10 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         std::printf("  ratio HTTP / 4-connection baseline: %.2f (target >= 0.5)\n", httpRate / four);
     }
 
+    if (o.ingestionOnly) {
+        server.stop();
+        return;
+    }
     Connection conn(base.host().toStdString(), std::to_string(base.port()), qgetenv("BENCH_QUERY_TOKEN").toStdString());
     const std::string w = wxQuery.toStdString();
     const std::string from31 = kToday.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -525,6 +593,41 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
     const Quantiles sql = timeDailySql(url, w, QString::fromStdString(from31), QString::fromStdString(from31), o.repeat);
     std::printf("  %-44s %9.2f %9.2f\n", "/daily page: its SQL straight to the store", sql.median, sql.p99);
     std::printf("  ratio /daily p99 / its SQL p99: %.2f (target <= 1.5)\n", dailyP99 / sql.p99);
+
+    // The conversation report's figures, as its page asks for them, over a year.
+    Connection report(base.host().toStdString(), std::to_string(base.port()), qgetenv("BENCH_QUERY_TOKEN").toStdString());
+    if (!report.openReport(wxQuery, reportKey, now)) {
+        std::printf("report entry refused\n");
+        server.stop();
+        return;
+    }
+    const std::vector<std::pair<const char*, std::string>> reportQueries = {
+        {"/hand/api/daily, a year", "/hand/api/daily?wxid=" + w + "&start_date=" + fromYear + "&end_date=" + to},
+        {"/hand/api/top, a year", "/hand/api/top?wxid=" + w + "&start_date=" + fromYear + "&end_date=" + to},
+        {"/hand/api/retention, 26 weeks", "/hand/api/retention?wxid=" + w + "&weeks=26"},
+    };
+    for (const auto& q : reportQueries) {
+        const Quantiles r = timeQuery(report, q.second, std::max(5, o.repeat / 4));
+        std::printf("  %-44s %9.2f %9.2f\n", q.first, r.median, r.p99);
+    }
+
+    // Ingestion again, for another account, while one report session asks for its figures
+    // back to back.
+    std::atomic<bool> ingesting{true};
+    std::atomic<int> reportAnswers{0};
+    std::thread session([&] {
+        while (ingesting)
+            for (const auto& q : reportQueries) {
+                report.request(http::verb::get, q.second);
+                ++reportAnswers;
+            }
+    });
+    const double loadedSeconds = ingestHttp(base, loadedToken.toStdString(), "bench_loaded", sample, o.connections, &failures);
+    ingesting = false;
+    session.join();
+    const double loadedRate = sample.size() / loadedSeconds;
+    std::printf("talk ingestion during a report session (%d report answers meanwhile): %.0f records/s,"
+                " %.2f of the rate without (target >= 0.8)\n", reportAnswers.load(), loadedRate, loadedRate / httpRate);
     server.stop();
 }
 
@@ -543,6 +646,7 @@ int main(int argc, char* argv[])
         else if (a[i] == QLatin1String("--connections")) o.connections = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--repeat")) o.repeat = a[i + 1].toInt();
         else if (a[i] == QLatin1String("--sqlite-dir")) o.sqliteDir = a[i + 1];
+        else if (a[i] == QLatin1String("--ingestion-only")) o.ingestionOnly = a[i + 1] == QLatin1String("yes");
     }
     if (qEnvironmentVariableIsEmpty("ZSTAT_BUILD_DIR"))
         qputenv("ZSTAT_BUILD_DIR", QFileInfo(app.applicationDirPath()).dir().absolutePath().toUtf8());

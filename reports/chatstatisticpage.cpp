@@ -2,10 +2,13 @@
 
 #include "base/zstatlogging.h"
 #include "reportaddress.h"
+#include "reportrequestinterceptor.h"
 #include "reportsconstants.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QWebEnginePage>
+#include <hostsettings.h>
 #include <webview.h>
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
@@ -37,6 +40,9 @@ void CChatStatisticPage::CreateView()
         return;
     }
     m_webView = new CWebView(this);
+    // The server opens the report only with the account's token beside the signed entry.
+    m_webView->page()->setUrlRequestInterceptor(
+        new CReportRequestInterceptor(QUrl(CReportAddress::ServerBase()), CHostSettings::StatToken(), m_webView));
     connect(m_webView, &CWebView::urlChanged, this, &CChatStatisticPage::OnUrlChanged);
     m_reportUrl = CReportAddress::ReportUrl();
     m_webView->resize(size());

@@ -39,6 +39,41 @@ QStringList groupList(const QJsonObject& body)
     return ids;
 }
 
+// A talk report on PostgreSQL: the four tables in one statement, so that a request is one
+// round trip and holds its row locks only while the statement runs; rows are taken in key
+// order (talks, then the day rows, then the group totals) by every request alike. New talk
+// rows are those whose total equals what the report added; they count as new speakers of
+// their day and, when the member never spoke in the group, of the group's all-time figures.
+const char* const kTalksOneStatement =
+    "WITH input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
+    "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)),"
+    " up AS (INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
+    "  SELECT ?::text, group_wxid, day, member_wxid, n, first_time, last_time FROM input"
+    "  ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
+    "  talk_number = talks.talk_number + excluded.talk_number,"
+    "  first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
+    "  AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
+    "  last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time ELSE talks.last_time END"
+    "  RETURNING group_wxid, day, member_wxid, talk_number),"
+    " fresh AS (SELECT u.group_wxid, u.day, u.member_wxid FROM up u JOIN input i ON i.group_wxid = u.group_wxid"
+    "  AND i.day = u.day AND i.member_wxid = u.member_wxid WHERE u.talk_number = i.n),"
+    " daily AS (INSERT INTO talk_daily (wxid, day, group_wxid, talk_number, talk_people_number)"
+    "  SELECT ?::text, i.day, i.group_wxid, SUM(i.n), COUNT(f.member_wxid)"
+    "  FROM input i LEFT JOIN fresh f ON f.group_wxid = i.group_wxid AND f.day = i.day"
+    "  AND f.member_wxid = i.member_wxid GROUP BY i.day, i.group_wxid ORDER BY i.day, i.group_wxid"
+    "  ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET talk_number = talk_daily.talk_number + excluded.talk_number,"
+    "  talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number),"
+    " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
+    "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
+    "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
+    " INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
+    " SELECT ?::text, g.group_wxid, g.n, COALESCE(m.c, 0), 0, 0"
+    " FROM (SELECT group_wxid, SUM(n) AS n FROM input GROUP BY group_wxid) g"
+    " LEFT JOIN (SELECT group_wxid, COUNT(*) AS c FROM members GROUP BY group_wxid) m ON m.group_wxid = g.group_wxid"
+    " ORDER BY g.group_wxid"
+    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET talk_number = talk_totals.talk_number + excluded.talk_number,"
+    " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number";
+
 // All-time joins (source "group") and leaves of a group, kept beside its talk totals.
 void addTotals(Storage& db, const QString& wxid, const QString& group, int in, int out)
 {
@@ -237,6 +272,14 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
     }
     if (rows.isEmpty())
         return;
+    if (db.dialect() == Storage::Dialect::Postgres) {
+        QVariantList binds;
+        for (int c = 1; c < 7; ++c)
+            binds << Storage::arrayLiteral(rows, 7, c, c != 4);
+        binds << wxid << wxid << wxid << wxid;
+        db.exec(QLatin1String(kTalksOneStatement), binds);
+        return;
+    }
     const QString text = QStringLiteral("text"), bigint = QStringLiteral("bigint");
     // The upsert returns each row's new total: equal to what this batch added exactly when the
     // row is new (every added number is positive). Exact under concurrency, as the upsert

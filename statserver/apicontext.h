@@ -24,7 +24,9 @@ struct ApiRequest
     QByteArray body;
     QString host;          // Host header, for links the client follows
     QString bearer;        // token from Authorization
-    QString idempotencyKey;
+    QString account;       // the bearer's account, when the HTTP layer resolved it before the body
+    bool accountResolved = false;
+    QByteArray idempotencyKey; // raw header bytes, checked by the router
     QString clientTime;    // X-Client-Time
     QString cookie;        // Cookie, for the report pages
     bool hasClientTime = false;
@@ -34,7 +36,8 @@ struct ApiRequest
 struct ApiServices
 {
     std::function<void()> exportQueued; // wakes the export runner of this instance
-    QString reportKey;                  // signs report entries and sessions; empty: reports refused
+    QString reportKey;                  // signs report entries; too short: reports refused
+    QString sessionSecret;              // signs report sessions; never derived from the report key
     QString assetsDir;                  // where Chart.js is served from; empty: the default
 };
 

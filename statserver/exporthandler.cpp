@@ -3,6 +3,7 @@
 #include "apicontext.h"
 #include "apierror.h"
 #include "dailyreport.h"
+#include "exportdownload.h"
 #include "storage.h"
 #include "tokenstore.h"
 #include "clock.h"
@@ -68,18 +69,13 @@ QJsonObject ExportHandler::getFile(ApiContext& ctx)
     return o;
 }
 
-bool ExportHandler::download(ApiContext& ctx, const QString& fileKey, QByteArray* csv)
+std::shared_ptr<ResponseStream> ExportHandler::download(ApiContext& ctx, const QString& fileKey)
 {
     if (fileKey.isEmpty())
-        return false;
-    const Rows rows = ctx.db.select(QStringLiteral("SELECT task_id, content, ready_epoch FROM export_jobs"
+        return nullptr;
+    const Rows rows = ctx.db.select(QStringLiteral("SELECT task_id, ready_epoch FROM export_jobs"
                                                    " WHERE file_key = ? AND status = 1"), {fileKey});
-    if (rows.isEmpty() || ctx.clock.nowEpoch() - rows.first().at(2).toLongLong() > kLinkSeconds)
-        return false;
-    // Files of earlier versions sit in the job row.
-    *csv = rows.first().at(1).toString().toUtf8();
-    for (const QVariantList& r : ctx.db.select(QStringLiteral("SELECT data FROM export_chunks WHERE task_id = ?"
-                                                              " ORDER BY seq"), {rows.first().at(0)}))
-        *csv += r.at(0).toString().toUtf8();
-    return true;
+    if (rows.isEmpty() || ctx.clock.nowEpoch() - rows.first().at(1).toLongLong() > kLinkSeconds)
+        return nullptr;
+    return std::make_shared<ExportDownload>(rows.first().at(0).toString());
 }

@@ -1,5 +1,6 @@
 #include "httpserver.h"
 
+#include "bodybudget.h"
 #include "httpsession.h"
 
 #include <boost/asio/ip/address.hpp>
@@ -13,9 +14,10 @@
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-HttpServer::HttpServer(asio::io_context& io, const Router& router, WorkerPool& pool, std::chrono::seconds timeout,
-                       int maxConnections)
-    : m_io(io), m_acceptor(io), m_router(router), m_pool(pool), m_timeout(timeout), m_retry(io),
+HttpServer::HttpServer(asio::io_context& io, const Router& router, WorkerPool& pool, WorkerPool& reportPool,
+                       std::chrono::seconds timeout, int maxConnections, std::uint64_t bodyMemory)
+    : m_io(io), m_acceptor(io), m_router(router), m_pool(pool), m_reportPool(reportPool), m_timeout(timeout),
+      m_bodyBudget(std::make_shared<BodyBudget>(bodyMemory)), m_retry(io),
       m_maxConnections(maxConnections > 0 ? maxConnections : 1)
 {
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class BodyBudget;
 class HttpSession;
 class Router;
 class WorkerPool;
@@ -21,8 +22,9 @@ class WorkerPool;
 class HttpServer
 {
 public:
-    HttpServer(boost::asio::io_context& io, const Router& router, WorkerPool& pool, std::chrono::seconds timeout,
-               int maxConnections);
+    // reportPool runs the report figures (/hand/api/), pool everything else.
+    HttpServer(boost::asio::io_context& io, const Router& router, WorkerPool& pool, WorkerPool& reportPool,
+               std::chrono::seconds timeout, int maxConnections, std::uint64_t bodyMemory);
 
     // Binds and listens; returns the bound port, or 0 with the reason.
     quint16 listen(const QString& host, quint16 port, QString* error);
@@ -32,6 +34,8 @@ public:
     boost::asio::io_context& io() { return m_io; }
     const Router& router() const { return m_router; }
     WorkerPool& pool() { return m_pool; }
+    WorkerPool& reportPool() { return m_reportPool; }
+    BodyBudget& bodyBudget() { return *m_bodyBudget; }
     std::chrono::seconds timeout() const { return m_timeout; }
     bool stopping() const { return m_stopping; }
     int maxConnections() const { return m_maxConnections; }
@@ -52,7 +56,9 @@ private:
     boost::asio::ip::tcp::acceptor m_acceptor;
     const Router& m_router;
     WorkerPool& m_pool;
+    WorkerPool& m_reportPool;
     std::chrono::seconds m_timeout;
+    std::shared_ptr<BodyBudget> m_bodyBudget;
     std::vector<std::weak_ptr<HttpSession>> m_sessions;
     boost::asio::steady_timer m_retry;
     int m_maxConnections;

@@ -109,6 +109,12 @@ int serve(const Settings& settings, const Clock& clock)
     ApiServices services;
     services.exportQueued = [&exports] { exports.wake(); };
     services.reportKey = settings.reportKey;
+    services.sessionSecret = settings.sessionSecret;
+    if (services.sessionSecret.isEmpty()) {
+        // Sessions then hold on this process only: instances behind one address share a secret.
+        services.sessionSecret = TokenStore::randomHex(32);
+        std::fprintf(stderr, "statserver: no session secret set: report sessions are valid on this process only\n");
+    }
     services.assetsDir = settings.assetsDir;
     if (settings.reportKey.size() < ReportSession::kMinKeyLength)
         std::fprintf(stderr, "statserver: no report key of at least %d characters: report pages are refused\n",
@@ -116,19 +122,24 @@ int serve(const Settings& settings, const Clock& clock)
     const Router router(clock, services);
 
     WorkerPool pool(settings.db, settings.workers);
+    // Report figures read a year at a time: a pool of their own keeps them from taking the
+    // workers that ingestion needs.
+    WorkerPool reportPool(settings.db, settings.reportWorkers, QStringLiteral("report"));
     QString error;
-    if (!pool.start(&error))
+    if (!pool.start(&error) || !reportPool.start(&error))
         return fail(error);
     exports.start();
 
     boost::asio::io_context io(1);
     const int maxConnections = settings.maxConnections > 0 ? settings.maxConnections
-                                                           : HttpServer::defaultMaxConnections(settings.workers);
-    HttpServer server(io, router, pool, std::chrono::seconds(settings.requestTimeoutSeconds), maxConnections);
+                                                           : HttpServer::defaultMaxConnections(settings.workers + settings.reportWorkers);
+    HttpServer server(io, router, pool, reportPool, std::chrono::seconds(settings.requestTimeoutSeconds), maxConnections,
+                      std::uint64_t(settings.bodyMemoryMiB) * 1024 * 1024);
     const quint16 port = server.listen(settings.listenHost, settings.listenPort, &error);
     if (port == 0) {
         exports.stop();
         pool.stop();
+        reportPool.stop();
         return fail(error);
     }
     std::printf("listening on %s:%u\n", qPrintable(settings.listenHost), unsigned(port));
@@ -144,6 +155,7 @@ int serve(const Settings& settings, const Clock& clock)
 
     exports.stop();
     pool.stop();
+    reportPool.stop();
     std::fprintf(stderr, "statserver: stopped\n");
     return 0;
 }

@@ -52,8 +52,9 @@ void secureHeaders(ApiResponse& r)
 
 } // namespace
 
-ReportHandler::ReportHandler(const Clock& clock, const QString& reportKey, const QString& assetsDir)
-    : m_clock(clock), m_session(reportKey), m_assetsDir(assetsDir.isEmpty() ? defaultAssetsDir() : assetsDir)
+ReportHandler::ReportHandler(const Clock& clock, const QString& reportKey, const QString& sessionSecret,
+                             const QString& assetsDir)
+    : m_clock(clock), m_session(reportKey, sessionSecret), m_assetsDir(assetsDir.isEmpty() ? defaultAssetsDir() : assetsDir)
 {
     initWebResources();
 }
@@ -63,18 +64,23 @@ QString ReportHandler::defaultAssetsDir()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/statserver");
 }
 
+bool ReportHandler::isEntry(const QString& path)
+{
+    return path == kEntry;
+}
+
 bool ReportHandler::handles(const QString& path)
 {
     return path == kEntry || path == kReport || path == kFriend || path.startsWith(kApiPrefix)
            || path.startsWith(kStaticPrefix);
 }
 
-ApiResponse ReportHandler::handle(Storage& db, const ApiRequest& req) const
+ApiResponse ReportHandler::handle(Storage& db, const ApiRequest& req, const QString& bearerAccount) const
 {
     if (req.method != QLatin1String("GET"))
         return forbidden(QStringLiteral("只接受 GET 请求。"));
     if (req.path == kEntry)
-        return openPage(req);
+        return openPage(req, bearerAccount);
     if (req.path == kFriend)
         return page(QStringLiteral(":/web/friend.html"));
     if (req.path.startsWith(kStaticPrefix))
@@ -98,9 +104,14 @@ ApiResponse ReportHandler::handle(Storage& db, const ApiRequest& req) const
     return figures(db, req, account);
 }
 
-ApiResponse ReportHandler::openPage(const ApiRequest& req) const
+ApiResponse ReportHandler::openPage(const ApiRequest& req, const QString& bearerAccount) const
 {
-    const ReportSession::Entry entry = m_session.checkEntry(req.query, m_clock.nowEpoch(), req.host);
+    ReportSession::Entry entry = m_session.checkEntry(req.query, m_clock.nowEpoch(), req.host);
+    // The report key is in every client's hands: only the account's own token opens its report.
+    if (entry.ok && bearerAccount != entry.wxid) {
+        entry.ok = false;
+        entry.reason = bearerAccount.isEmpty() ? QStringLiteral("no known token") : QStringLiteral("token of another account");
+    }
     if (!entry.ok) {
         qCInfo(lcReport) << "report entry refused:" << entry.reason;
         return forbidden(QStringLiteral("报表入口地址无效或已过期，请从客户端重新打开。"));

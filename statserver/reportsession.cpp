@@ -98,7 +98,7 @@ ReportSession::Entry ReportSession::checkEntry(const QUrlQuery& query, qint64 no
 
 QByteArray ReportSession::mac(const QByteArray& payload) const
 {
-    return QMessageAuthenticationCode::hash(payload, m_key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QMessageAuthenticationCode::hash(payload, m_secret.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
 QByteArray ReportSession::cookieHeader(const QString& wxid, qint64 now) const

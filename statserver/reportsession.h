@@ -4,8 +4,9 @@
 #include <QUrlQuery>
 
 // The report pages' security: the signed entry (/user/openpage) and the session cookie that
-// it sets. The cookie carries the account, an expiry and an HMAC under the report key, so
-// every instance over the same database accepts it without shared state.
+// it sets. The cookie carries the account, an expiry and an HMAC under the server's session
+// secret (never the report key, which clients hold), so every instance configured with the
+// same secret accepts it without shared state.
 class ReportSession
 {
 public:
@@ -22,8 +23,8 @@ public:
         QString reason;   // why it was refused (for the log; never the signature or the key)
     };
 
-    explicit ReportSession(const QString& key) : m_key(key) {}
-    bool enabled() const { return m_key.size() >= kMinKeyLength; }
+    ReportSession(const QString& key, const QString& sessionSecret) : m_key(key), m_secret(sessionSecret) {}
+    bool enabled() const { return m_key.size() >= kMinKeyLength && m_secret.size() >= kMinKeyLength; }
 
     // Checks the entry's signature, its timestamp against `now` and that its target is a
     // /hand/ page of `requestHost` (the Host header).
@@ -43,4 +44,5 @@ private:
     QByteArray mac(const QByteArray& payload) const;
 
     QString m_key;
+    QString m_secret;
 };

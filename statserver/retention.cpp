@@ -106,14 +106,22 @@ QStringList Retention::purge(Storage& db, const QDate& before, const QString& ac
                        " UNION SELECT wxid FROM joins WHERE day < ? UNION SELECT wxid FROM leaves WHERE day < ?"
                        " UNION SELECT wxid FROM member_counts WHERE day < ? UNION SELECT wxid FROM h_group_daily WHERE day < ?"
                        " UNION SELECT wxid FROM h_member_daily WHERE day < ? UNION SELECT wxid FROM h_leaves WHERE day < ?"
-                       " UNION SELECT wxid FROM h_joins WHERE day < ? UNION SELECT wxid FROM h_inv_details WHERE ctime < ?"),
-        {d, d, d, d, d, d, d, d, d, t});
-    return perAccount(db, accounts, [&](const QString& a) {
+                       " UNION SELECT wxid FROM h_joins WHERE day < ? UNION SELECT wxid FROM h_inv_details WHERE ctime < ?"
+                       " UNION SELECT wxid FROM h_members WHERE (in_time <> '' AND in_time < ?)"
+                       " OR (first_talk_time <> '' AND first_talk_time < ?) OR (last_talk_time <> '' AND last_talk_time < ?)"),
+        {d, d, d, d, d, d, d, d, d, t, t, t, t});
+    QStringList lines = perAccount(db, accounts, [&](const QString& a) {
         int n = 0;
         for (const char* table : {"talks", "talk_daily", "joins", "leaves", "member_counts", "h_group_daily",
                                   "h_member_daily", "h_leaves", "h_joins"})
             n += db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND day < ?").arg(QLatin1String(table)), {a, d});
         n += db.exec(QStringLiteral("DELETE FROM h_inv_details WHERE wxid = ? AND ctime < ?"), {a, t});
+        // An uploaded member record loses its times before the day, and goes when none is left.
+        for (const char* column : {"in_time", "first_talk_time", "last_talk_time"})
+            n += db.exec(QStringLiteral("UPDATE h_members SET %1 = '' WHERE wxid = ? AND %1 <> '' AND %1 < ?")
+                             .arg(QLatin1String(column)), {a, t});
+        n += db.exec(QStringLiteral("DELETE FROM h_members WHERE wxid = ? AND in_time = '' AND first_talk_time = ''"
+                                    " AND last_talk_time = ''"), {a});
         // Members who spoke only before the day no longer count as speakers of their group.
         n += db.exec(QStringLiteral("DELETE FROM talk_members WHERE wxid = ? AND NOT EXISTS (SELECT 1 FROM talks t"
                                     " WHERE t.wxid = talk_members.wxid AND t.group_wxid = talk_members.group_wxid"
@@ -121,4 +129,11 @@ QStringList Retention::purge(Storage& db, const QDate& before, const QString& ac
         recomputeTotals(db, a);
         return n;
     });
+    // Usage counters belong to no account: only a purge of every account removes them.
+    if (account.isEmpty()) {
+        lines << perAccount(db, {QStringLiteral("(usage counters)")}, [&](const QString&) {
+            return db.exec(QStringLiteral("DELETE FROM usage_counters WHERE day < ?"), {d});
+        });
+    }
+    return lines;
 }

@@ -9,8 +9,10 @@
 #include "reporthandler.h"
 #include "storage.h"
 #include "synchandler.h"
+#include "tokencache.h"
 #include "tokenstore.h"
 #include "usagehandler.h"
+#include "writebatcher.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -30,11 +32,27 @@ ApiResponse jsonResponse(int errcode, const QString& message, const QJsonObject&
     return r;
 }
 
+// Printable ASCII only: other bytes would not survive as text (different keys would collide).
+bool validIdempotencyKey(const QByteArray& key)
+{
+    if (key.size() > 64)
+        return false;
+    for (const char c : key)
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    return true;
+}
+
 } // namespace
 
 Router::Router(const Clock& clock, ApiServices services)
     : m_clock(clock), m_services(std::move(services)),
-      m_reports(std::make_shared<ReportHandler>(clock, m_services.reportKey, m_services.assetsDir))
+      m_reports(std::make_shared<ReportHandler>(clock, m_services.reportKey, m_services.sessionSecret,
+                                                m_services.assetsDir)),
+      m_tokens(std::make_shared<TokenCache>()),
+      m_batcher(std::make_shared<WriteBatcher>([](int errcode, const QString& message) {
+          return jsonResponse(errcode, message);
+      }))
 {
     const QString get = QStringLiteral("GET"), post = QStringLiteral("POST");
     m_routes = {
@@ -44,7 +62,7 @@ Router::Router(const Clock& clock, ApiServices services)
         {QStringLiteral("/group-stat/memberNumber"), {post, true, &ActivityHandler::memberNumber}},
         {QStringLiteral("/group-stat/invite"), {post, true, &ActivityHandler::invite}},
         {QStringLiteral("/group-stat/out"), {post, true, &ActivityHandler::out}},
-        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk, &ActivityHandler::prepareTalk}},
+        {QStringLiteral("/group-stat/talk"), {post, true, &ActivityHandler::talk, &ActivityHandler::prepareTalk, true}},
         {QStringLiteral("/group-stat/list"), {get, false, &ActivityHandler::list}},
         {QStringLiteral("/group-stat/daily"), {get, false, &ActivityHandler::daily}},
         {QStringLiteral("/group-stat/memberData"), {get, false, &ActivityHandler::memberData}},
@@ -72,21 +90,53 @@ QByteArray Router::envelope(int errcode, const QString& message, const QJsonObje
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+bool Router::needsToken(const QString& path)
+{
+    return !path.startsWith(kFilesPrefix) && !ReportHandler::handles(path);
+}
+
+QString Router::cachedAccount(const QString& bearer) const
+{
+    if (bearer.isEmpty())
+        return QString();
+    return m_tokens->find(TokenStore::hash(bearer), std::chrono::steady_clock::now());
+}
+
+QString Router::authenticate(Storage& db, const QString& bearer) const
+{
+    if (bearer.isEmpty())
+        return QString();
+    const QString hash = TokenStore::hash(bearer);
+    const auto now = std::chrono::steady_clock::now();
+    QString account = m_tokens->find(hash, now);
+    if (account.isEmpty()) {
+        account = TokenStore(db).accountOfHash(hash);
+        if (!account.isEmpty())
+            m_tokens->insert(hash, account, now);
+    }
+    return account;
+}
+
 ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
 {
     try {
         if (req.method == QLatin1String("GET") && req.path.startsWith(kFilesPrefix))
             return download(db, req);
-        // The report pages authenticate by signed entry and session cookie, not by token.
-        if (ReportHandler::handles(req.path))
-            return m_reports->handle(db, req);
+        // The report pages authenticate by signed entry and session cookie; the entry also by
+        // the token of the account it opens.
+        if (ReportHandler::handles(req.path)) {
+            const bool entry = ReportHandler::isEntry(req.path);
+            const QString bearerAccount = !entry ? QString() : req.accountResolved ? req.account
+                                                                                  : authenticate(db, req.bearer);
+            return m_reports->handle(db, req, bearerAccount);
+        }
         const auto it = m_routes.constFind(req.path);
         if (it == m_routes.constEnd())
             return jsonResponse(ApiError::NotFound, QStringLiteral("unknown endpoint"));
         if (it->method != req.method)
             return jsonResponse(ApiError::BadParam, QStringLiteral("%1 expects %2").arg(req.path, it->method));
 
-        const QString account = TokenStore(db).account(req.bearer);
+        const QString account = req.accountResolved ? req.account : authenticate(db, req.bearer);
         if (account.isEmpty())
             return jsonResponse(ApiError::NoToken, QStringLiteral("missing or unknown token"));
         if (req.hasClientTime) {
@@ -94,12 +144,15 @@ ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
             const qint64 t = req.clientTime.trimmed().toLongLong(&ok);
             if (!ok)
                 return jsonResponse(ApiError::BadParam, QStringLiteral("invalid parameter X-Client-Time"));
-            if (qAbs(t - m_clock.nowEpoch()) > kClockSkewSeconds)
+            // Compared against bounds near now, so that no client value can overflow.
+            const qint64 now = m_clock.nowEpoch();
+            if (t < now - kClockSkewSeconds || t > now + kClockSkewSeconds)
                 return jsonResponse(ApiError::ClockOff,
                                     QStringLiteral("设备时间与服务器时间相差过大，请将设备时间改成标准的北京时间"));
         }
-        if (req.idempotencyKey.size() > 64)
-            return jsonResponse(ApiError::BadParam, QStringLiteral("invalid parameter Idempotency-Key: longer than 64"));
+        if (!validIdempotencyKey(req.idempotencyKey))
+            return jsonResponse(ApiError::BadParam,
+                                QStringLiteral("invalid parameter Idempotency-Key: up to 64 printable ASCII characters"));
         return run(db, req, *it, account);
     } catch (const DbError& e) {
         qCWarning(lcRouter) << "database failure on" << req.path << e.what();
@@ -109,6 +162,7 @@ ApiResponse Router::handle(Storage& db, const ApiRequest& req) const
 
 ApiResponse Router::run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const
 {
+    const QString idemKey = QString::fromLatin1(req.idempotencyKey);
     const bool claim = route.writes && !req.idempotencyKey.isEmpty();
     QString bodyHash;
     if (claim) {
@@ -133,71 +187,100 @@ ApiResponse Router::run(Storage& db, const ApiRequest& req, const Route& route, 
         }
     }
 
-    for (int attempt = 0;; ++attempt) {
+    if (!route.writes) {
         ApiContext ctx(db, m_clock, req, account, m_services);
-        ctx.prepared = prepared;
         try {
-            if (!route.writes) {
-                db.beginRead();
-                const QJsonObject extra = route.handler(ctx);
-                db.commit();
-                return jsonResponse(0, QString(), extra);
-            }
-            db.beginWrite();
-            if (claim) {
-                const qint64 now = m_clock.nowEpoch();
-                const Rows prev = db.select(QStringLiteral("SELECT body_hash, answer, created_epoch FROM idempotency"
-                                                           " WHERE wxid = ? AND idem_key = ?"),
-                                            {account, req.idempotencyKey});
-                if (!prev.isEmpty() && prev.first().at(2).toLongLong() > now - kIdempotencySeconds) {
-                    db.rollback();
-                    if (prev.first().at(0).toString() != bodyHash)
-                        return jsonResponse(ApiError::BadParam,
-                                            QStringLiteral("invalid parameter Idempotency-Key: reused with another request"));
-                    ApiResponse r;
-                    r.body = prev.first().at(1).toString().toUtf8();
-                    r.errcode = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("errcode")).toInt();
-                    return r;
-                }
-                if (!prev.isEmpty())
-                    db.exec(QStringLiteral("DELETE FROM idempotency WHERE wxid = ? AND idem_key = ?"),
-                            {account, req.idempotencyKey});
-                // A concurrent twin waits here for our commit, then finds no row inserted.
-                const int n = db.exec(QStringLiteral("INSERT INTO idempotency (wxid, idem_key, body_hash, answer, created_epoch)"
-                                                     " VALUES (?, ?, ?, '', ?) ON CONFLICT (wxid, idem_key) DO NOTHING"),
-                                      {account, req.idempotencyKey, bodyHash, now});
-                if (n == 0) {
-                    db.rollback();
-                    if (attempt < 3)
-                        continue;
-                    return jsonResponse(ApiError::Internal, QStringLiteral("internal error"));
-                }
-            }
+            db.beginRead();
             const QJsonObject extra = route.handler(ctx);
-            ApiResponse r = jsonResponse(0, QString(), extra);
-            if (claim)
-                db.exec(QStringLiteral("UPDATE idempotency SET answer = ? WHERE wxid = ? AND idem_key = ?"),
-                        {QString::fromUtf8(r.body), account, req.idempotencyKey});
             db.commit();
-            if (req.path == QLatin1String("/export/addTask") && m_services.exportQueued)
-                m_services.exportQueued();
-            return r;
+            return jsonResponse(0, QString(), extra);
         } catch (const ApiError& e) {
             if (db.inTransaction())
                 db.rollback();
             return jsonResponse(e.code(), e.message());
-        } catch (const DbError& e) {
+        } catch (const DbError&) {
             if (db.inTransaction()) {
                 try {
                     db.rollback();
                 } catch (const DbError&) {
                 }
             }
-            if (e.transient() && attempt < 5)
-                continue;
             throw;
         }
     }
+
+    // The request's writes inside an open transaction: the key's claim, the handler, the
+    // answer kept for the key. A replayed answer writes nothing.
+    const WriteBatcher::Work work = [&](Storage& tx) -> ApiResponse {
+        ApiContext ctx(tx, m_clock, req, account, m_services);
+        ctx.prepared = prepared;
+        if (claim) {
+            const qint64 now = m_clock.nowEpoch();
+            const Rows prev = tx.select(QStringLiteral("SELECT body_hash, answer, created_epoch FROM idempotency"
+                                                       " WHERE wxid = ? AND idem_key = ?"),
+                                        {account, idemKey});
+            if (!prev.isEmpty() && prev.first().at(2).toLongLong() > now - kIdempotencySeconds) {
+                if (prev.first().at(0).toString() != bodyHash)
+                    throw ApiError(ApiError::BadParam,
+                                   QStringLiteral("invalid parameter Idempotency-Key: reused with another request"));
+                ApiResponse r;
+                r.body = prev.first().at(1).toString().toUtf8();
+                r.errcode = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("errcode")).toInt();
+                return r;
+            }
+            if (!prev.isEmpty())
+                tx.exec(QStringLiteral("DELETE FROM idempotency WHERE wxid = ? AND idem_key = ?"), {account, idemKey});
+            // A concurrent twin (PostgreSQL) waits here for our commit, then finds no row inserted
+            // and runs again to replay our answer.
+            const int n = tx.exec(QStringLiteral("INSERT INTO idempotency (wxid, idem_key, body_hash, answer, created_epoch)"
+                                                 " VALUES (?, ?, ?, '', ?) ON CONFLICT (wxid, idem_key) DO NOTHING"),
+                                  {account, idemKey, bodyHash, now});
+            if (n == 0)
+                throw DbError(QStringLiteral("idempotency key claimed concurrently"), true);
+        }
+        const QJsonObject extra = route.handler(ctx);
+        ApiResponse r = jsonResponse(0, QString(), extra);
+        if (claim)
+            tx.exec(QStringLiteral("UPDATE idempotency SET answer = ? WHERE wxid = ? AND idem_key = ?"),
+                    {QString::fromUtf8(r.body), account, idemKey});
+        return r;
+    };
+    ApiResponse r;
+    if (db.dialect() == Storage::Dialect::Sqlite) {
+        // One writer per file: waiting writes go into one transaction.
+        r = m_batcher->run(db, work);
+    } else {
+        const bool alone = route.oneStatement && !claim;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (alone) {
+                    r = work(db);
+                    break;
+                }
+                db.beginWrite();
+                r = work(db);
+                db.commit();
+                break;
+            } catch (const ApiError& e) {
+                if (db.inTransaction())
+                    db.rollback();
+                return jsonResponse(e.code(), e.message());
+            } catch (const DbError& e) {
+                if (db.inTransaction()) {
+                    try {
+                        db.rollback();
+                    } catch (const DbError&) {
+                    }
+                }
+                if (e.transient() && attempt < 5)
+                    continue;
+                throw;
+            }
+        }
+    }
+    if (r.errcode == 0 && req.path == QLatin1String("/export/addTask") && m_services.exportQueued)
+        m_services.exportQueued();
+    return r;
 }
 
 ApiResponse Router::download(Storage& db, const ApiRequest& req) const
@@ -206,8 +289,8 @@ ApiResponse Router::download(Storage& db, const ApiRequest& req) const
     if (key.endsWith(QLatin1String(".csv")))
         key.chop(4);
     ApiContext ctx(db, m_clock, req, QString(), m_services);
-    QByteArray csv;
-    if (!ExportHandler::download(ctx, key, &csv)) {
+    std::shared_ptr<ResponseStream> stream = ExportHandler::download(ctx, key);
+    if (!stream) {
         // A downloader must not mistake a refusal for the file.
         ApiResponse r = jsonResponse(ApiError::NotFound, QStringLiteral("unknown or expired export file"));
         r.status = 404;
@@ -215,6 +298,6 @@ ApiResponse Router::download(Storage& db, const ApiRequest& req) const
     }
     ApiResponse r;
     r.contentType = "text/csv; charset=utf-8";
-    r.body = csv;
+    r.stream = std::move(stream);
     return r;
 }

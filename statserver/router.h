@@ -11,7 +11,10 @@
 
 class Clock;
 class ReportHandler;
+class ResponseStream;
 class Storage;
+class TokenCache;
+class WriteBatcher;
 
 struct ApiResponse
 {
@@ -20,6 +23,7 @@ struct ApiResponse
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra response headers
+    std::shared_ptr<ResponseStream> stream;       // when set, the body comes from it in pieces
 };
 
 // Authenticates, checks the client clock, routes, and wraps each request in one transaction;
@@ -30,6 +34,14 @@ public:
     Router(const Clock& clock, ApiServices services);
 
     ApiResponse handle(Storage& db, const ApiRequest& req) const;
+
+    // Whether a path answers only requests with a known token (the API, not the report pages
+    // or export links).
+    static bool needsToken(const QString& path);
+    // The bearer's account from the token cache, without the store; empty when not cached.
+    QString cachedAccount(const QString& bearer) const;
+    // The bearer's account (cache, else the store); empty for none or an unknown token.
+    QString authenticate(Storage& db, const QString& bearer) const;
 
     static QByteArray envelope(int errcode, const QString& message, const QJsonObject& extra = {});
     static constexpr qint64 kIdempotencySeconds = 24 * 3600;
@@ -43,12 +55,15 @@ private:
     struct Route
     {
         Route() = default;
-        Route(QString m, bool w, Handler h, Prepare p = {})
-            : method(std::move(m)), writes(w), handler(std::move(h)), prepare(std::move(p)) {}
+        Route(QString m, bool w, Handler h, Prepare p = {}, bool one = false)
+            : method(std::move(m)), writes(w), handler(std::move(h)), prepare(std::move(p)), oneStatement(one) {}
         QString method;
         bool writes = false;
         Handler handler;
         Prepare prepare;
+        // On PostgreSQL the handler writes with a single statement: without an idempotency key
+        // it runs on its own, in one round trip, with no BEGIN and COMMIT around it.
+        bool oneStatement = false;
     };
 
     ApiResponse run(Storage& db, const ApiRequest& req, const Route& route, const QString& account) const;
@@ -58,4 +73,6 @@ private:
     ApiServices m_services;
     QHash<QString, Route> m_routes;
     std::shared_ptr<const ReportHandler> m_reports;
+    std::shared_ptr<TokenCache> m_tokens;
+    std::shared_ptr<WriteBatcher> m_batcher;
 };

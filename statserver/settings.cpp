@@ -33,6 +33,7 @@ bool Settings::parse(const QStringList& args, QString* error)
         return false;
     }
     reportKey = env.value(QStringLiteral("STATSERVER_REPORT_KEY"));
+    sessionSecret = env.value(QStringLiteral("STATSERVER_SESSION_SECRET"));
     assetsDir = env.value(QStringLiteral("STATSERVER_ASSETS"));
     tz = env.value(QStringLiteral("STATSERVER_TZ"));
 
@@ -63,6 +64,17 @@ bool Settings::parse(const QStringList& args, QString* error)
         } else if (a == QLatin1String("--report-key")) {
             if (!value(&reportKey))
                 return false;
+        } else if (a == QLatin1String("--session-secret")) {
+            if (!value(&sessionSecret))
+                return false;
+        } else if (a == QLatin1String("--body-memory")) {
+            if (!value(&v))
+                return false;
+            bodyMemoryMiB = v.toInt();
+            if (bodyMemoryMiB < 8 || bodyMemoryMiB > 65536) {
+                *error = QStringLiteral("--body-memory must be 8..65536 (MiB)");
+                return false;
+            }
         } else if (a == QLatin1String("--assets")) {
             if (!value(&assetsDir))
                 return false;
@@ -72,6 +84,14 @@ bool Settings::parse(const QStringList& args, QString* error)
             workers = v.toInt();
             if (workers < 1 || workers > 64) {
                 *error = QStringLiteral("--workers must be 1..64");
+                return false;
+            }
+        } else if (a == QLatin1String("--report-workers")) {
+            if (!value(&v))
+                return false;
+            reportWorkers = v.toInt();
+            if (reportWorkers < 1 || reportWorkers > 64) {
+                *error = QStringLiteral("--report-workers must be 1..64");
                 return false;
             }
         } else if (a == QLatin1String("--request-timeout")) {
@@ -113,6 +133,10 @@ bool Settings::parse(const QStringList& args, QString* error)
         *error = QStringLiteral("missing command");
         return false;
     }
+    if (!sessionSecret.isEmpty() && sessionSecret.size() < 32) {
+        *error = QStringLiteral("the session secret must have at least 32 characters");
+        return false;
+    }
     return true;
 }
 
@@ -120,13 +144,14 @@ QString Settings::usage()
 {
     return QStringLiteral(
         "usage:\n"
-        "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N]\n"
-        "                   [--report-key KEY] [--assets DIR] [--request-timeout SECONDS] [--max-connections N]\n"
+        "  statserver serve [--listen HOST:PORT] [--db URL] [--tz ZONE] [--workers N] [--report-workers N]\n"
+        "                   [--report-key KEY] [--session-secret SECRET] [--assets DIR]\n"
+        "                   [--request-timeout SECONDS] [--max-connections N] [--body-memory MIB]\n"
         "  statserver token add <wxid> [--db URL]\n"
         "  statserver token revoke <token> [--db URL]\n"
         "  statserver forget <member_wxid> [--account WXID] [--db URL]\n"
         "  statserver purge --before yyyy-MM-dd [--account WXID] [--db URL]\n"
         "URL: sqlite:/path/to/file.db or postgresql://user[:password]@host[:port]/dbname\n"
-        "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_TZ,\n"
-        "             STATSERVER_ASSETS\n");
+        "Environment: STATSERVER_DB, STATSERVER_LISTEN, STATSERVER_REPORT_KEY, STATSERVER_SESSION_SECRET,\n"
+        "             STATSERVER_TZ, STATSERVER_ASSETS\n");
 }

@@ -14,10 +14,13 @@ public:
     QString db = QStringLiteral("sqlite:statserver.db");
     QString tz;               // IANA zone id; empty means the machine's zone
     QString reportKey;        // no built-in value
+    QString sessionSecret;    // signs report sessions; empty: a random one for this process
     QString assetsDir;        // static assets of the report pages (Chart.js); empty: share/statserver beside bin/
     int workers = 4;
+    int reportWorkers = 2;    // report figures run on a pool of their own
     int requestTimeoutSeconds = 30;
     int maxConnections = 0;   // 0: derived from the descriptor limit
+    int bodyMemoryMiB = 256;  // request bodies in flight together at most
     QString account;          // forget/purge: only this account
     QString before;           // purge: rows dated before this day go
     qint64 fakeNow = 0;       // test hook only: frozen server clock (seconds since 1970)

@@ -267,10 +267,7 @@ Rows Storage::selectValues(const QString& head, int columns, const QVariantList&
     return rows;
 }
 
-namespace {
-
-// A PostgreSQL array literal of the values at column `c` of each row.
-QString arrayLiteral(const QVariantList& values, int columns, int c, bool text)
+QString Storage::arrayLiteral(const QVariantList& values, int columns, int c, bool text)
 {
     QString out = QStringLiteral("{");
     for (int i = c; i < values.size(); i += columns) {
@@ -292,8 +289,6 @@ QString arrayLiteral(const QVariantList& values, int columns, int c, bool text)
     out += QLatin1Char('}');
     return out;
 }
-
-} // namespace
 
 Rows Storage::insertBatch(const QString& table, const QStringList& columns, const QStringList& pgTypes,
                           const QVariantList& values, const QString& tail)

@@ -51,6 +51,8 @@ public:
     // RETURNING tail returns.
     Rows insertBatch(const QString& table, const QStringList& columns, const QStringList& pgTypes,
                      const QVariantList& values, const QString& tail);
+    // A PostgreSQL array literal of the values at column `c` of each row of `columns` values.
+    static QString arrayLiteral(const QVariantList& values, int columns, int c, bool text);
     // Runs a statement text without preparing it (DDL, pragmas).
     void execRaw(const QString& sql);
 

@@ -37,6 +37,11 @@ QString TokenStore::account(const QString& token)
 {
     if (token.isEmpty())
         return QString();
-    const Rows rows = m_db.select(QStringLiteral("SELECT wxid FROM api_tokens WHERE token_hash = ?"), {hash(token)});
+    return accountOfHash(hash(token));
+}
+
+QString TokenStore::accountOfHash(const QString& tokenHash)
+{
+    const Rows rows = m_db.select(QStringLiteral("SELECT wxid FROM api_tokens WHERE token_hash = ?"), {tokenHash});
     return rows.isEmpty() ? QString() : rows.first().value(0).toString();
 }

@@ -14,6 +14,7 @@ public:
     bool revoke(const QString& token);
     // The token's account, or an empty text for an unknown token.
     QString account(const QString& token);
+    QString accountOfHash(const QString& tokenHash);
 
     static QString hash(const QString& token);
     static QString randomHex(int bytes);

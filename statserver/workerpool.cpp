@@ -7,7 +7,8 @@
 
 Q_LOGGING_CATEGORY(lcPool, "statserver.pool")
 
-WorkerPool::WorkerPool(const QString& dbUrl, int workers) : m_url(dbUrl), m_count(workers)
+WorkerPool::WorkerPool(const QString& dbUrl, int workers, const QString& name)
+    : m_url(dbUrl), m_name(name), m_count(workers)
 {
 }
 
@@ -56,7 +57,7 @@ void WorkerPool::stop()
 
 void WorkerPool::run(int index, std::shared_ptr<std::promise<QString>> opened)
 {
-    Storage db(m_url, QStringLiteral("statserver-worker-%1").arg(index));
+    Storage db(m_url, QStringLiteral("statserver-%1-%2").arg(m_name).arg(index));
     try {
         db.open();
     } catch (const DbError& e) {

@@ -19,7 +19,8 @@ class WorkerPool
 public:
     using Job = std::function<void(Storage&)>;
 
-    WorkerPool(const QString& dbUrl, int workers);
+    // `name` tells the pools' connections apart.
+    WorkerPool(const QString& dbUrl, int workers, const QString& name = QStringLiteral("worker"));
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -34,6 +35,7 @@ private:
     void run(int index, std::shared_ptr<std::promise<QString>> opened);
 
     QString m_url;
+    QString m_name;
     int m_count;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;

@@ -190,6 +190,19 @@ qint64 StatServerFixture::cpuTicks() const
     return fields.at(11).toLongLong() + fields.at(12).toLongLong();
 }
 
+qint64 StatServerFixture::residentKiB() const
+{
+    if (!m_process || m_process->state() != QProcess::Running)
+        return -1;
+    QFile f(QStringLiteral("/proc/%1/status").arg(m_process->processId()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 int StatServerFixture::stop()
 {
     if (!m_process || m_process->state() == QProcess::NotRunning)

@@ -53,6 +53,8 @@ public:
     bool start(QString* error);
     // CPU time the server process has used so far (user + system), in clock ticks; -1 if unknown.
     qint64 cpuTicks() const;
+    // Memory the server process holds in RAM now, in KiB; -1 if unknown.
+    qint64 residentKiB() const;
     // Sends SIGTERM and waits; returns the exit code (-1 when it did not end cleanly).
     int stop();
 

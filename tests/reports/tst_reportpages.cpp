@@ -98,6 +98,8 @@ void TestReportPages::initTestCase()
     m_server = std::make_unique<StatServerFixture>(QString(), QStringList{QStringLiteral("--report-key"), kKey});
     QString error;
     QVERIFY2(m_server->start(&error), qPrintable(error));
+    // The host's token for the server: the report view sends it with the entry.
+    qputenv("VANTOR_STAT_TOKEN", m_server->token(testworld::kOperator).toUtf8());
 
     QJsonObject world = testworld::World();
     world.insert(QStringLiteral("friends"),

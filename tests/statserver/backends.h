@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QUrl>
 
@@ -122,11 +123,11 @@ public:
         QSqlQuery q(m_db);
         if (!q.exec(sql))
             return rows;
+        const int columns = q.record().count();
         while (q.next()) {
             QVariantList r;
-            for (int i = 0; i < 8; ++i)
-                if (q.value(i).isValid())
-                    r << q.value(i);
+            for (int i = 0; i < columns; ++i)
+                r << q.value(i);
             rows << r;
         }
         return rows;
@@ -178,6 +179,18 @@ inline bool jsonMatches(const QJsonValue& actual, const QJsonValue& expected, QS
         return false;
     }
     return true;
+}
+
+// Asks for an export's state until it ends (bounded by count, no sleeping).
+inline QJsonObject exportState(StatClient& client, const QString& task)
+{
+    QJsonObject state;
+    for (int i = 0; i < 100000; ++i) {
+        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
+        if (state.value(QStringLiteral("errcode")).toInt() != 0 || state.value(QStringLiteral("status")).toInt() != 0)
+            break;
+    }
+    return state;
 }
 
 // Runs "[[method, path, body], ...]" (with $W as the account) and checks each answer's errcode is 0.

@@ -4,6 +4,7 @@
 #include "backends.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
@@ -28,6 +29,7 @@ private slots:
     void retention_data();
     void retention();
     void usageCounters();
+    void purgeUsageCounters();
 
 private:
     void addRow(const char* name, const QString& steps, const QString& query, const QString& expected);
@@ -62,18 +64,6 @@ QString join(const QString& group, const QString& member, const QString& inviter
 QString steps(const QStringList& s)
 {
     return QLatin1Char('[') + s.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-// Asks for an export's state until it ends (bounded by count, no sleeping).
-QJsonObject exportState(StatClient& client, const QString& task)
-{
-    QJsonObject state;
-    for (int i = 0; i < 100000; ++i) {
-        state = client.get(QStringLiteral("/export/getFile?task_id=") + task).json();
-        if (state.value(QStringLiteral("errcode")).toInt() != 0 || state.value(QStringLiteral("status")).toInt() != 0)
-            break;
-    }
-    return state;
 }
 
 } // namespace
@@ -464,6 +454,9 @@ void TestStatServerApi::retention_data()
                   join("g1", "m3", "m1", "group"), outM2,
                   up.arg("group", "group_daily", R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"},{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
                   up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  // Member records: one with only earlier times, one with times on both sides.
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m10","in_time":"2026-06-02 10:00:00","first_talk_time":"2026-06-02 11:00:00","last_talk_time":"2026-06-13 23:59:59","dailys":[{"date":"2026-06-02","talk_number":"4"}]}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m11","in_time":"2026-06-02 10:00:00","first_talk_time":"2026-06-03 11:00:00","last_talk_time":"2026-06-14 09:00:00","dailys":[{"date":"2026-06-03","talk_number":"1"},{"date":"2026-06-14","talk_number":"2"}]}])"),
                   up.arg("group", "out_list", R"([{"member_wxid":"m1","ctime":"2026-06-01 10:00:00"},{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
                   up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"m1","ctime":"2026-06-13 23:59:59"}])"),
                   up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m8","ctime":"2026-06-03 10:00:00"},{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
@@ -471,6 +464,7 @@ void TestStatServerApi::retention_data()
                   join("g1", "m3", "m1", "group"), outM2,
                   up.arg("group", "group_daily", R"([{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
                   up.arg("group", "member_daily", R"([{"member_wxid":"m9","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-14","talk_number":"1"}]}])"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m11","in_time":"","first_talk_time":"","last_talk_time":"2026-06-14 09:00:00","dailys":[{"date":"2026-06-14","talk_number":"2"}]}])"),
                   up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
                   up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
         << QStringList{QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2026-06-14")};
@@ -534,6 +528,37 @@ void TestStatServerApi::settings()
     StatClient other(server->baseUrl(), server->token(w + QStringLiteral("_other")));
     QCOMPARE(other.get(QStringLiteral("/config/get?config_name=kbo")).json().value(QStringLiteral("data")).toObject(),
              QJsonObject());
+}
+
+// Usage counters belong to no account: a purge of every account takes those before the day.
+void TestStatServerApi::purgeUsageCounters()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
+    QString error;
+    QTemporaryDir dir;
+    QString url = m_backends.freshUrl(backend, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (url.isEmpty())
+        url = QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/purge.db");
+    auto purge = [&](const QStringList& extra) {
+        QProcess p;
+        p.start(StatServerFixture::program(), QStringList{QStringLiteral("purge"), QStringLiteral("--before"),
+                                                          QStringLiteral("2026-06-14"), QStringLiteral("--db"), url} + extra);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    QVERIFY(purge({})); // creates the store
+    StorePeek store(url);
+    QVERIFY(store.exec(QStringLiteral("INSERT INTO usage_counters (module, field, day, num) VALUES"
+                                      " ('109', 'f', '2026-06-13', 1), ('109', 'f', '2026-06-14', 2)")));
+    const QString days = QStringLiteral("SELECT day FROM usage_counters ORDER BY day");
+    QVERIFY(purge({QStringLiteral("--account"), QStringLiteral("someone")}));
+    QCOMPARE(store.select(days).size(), 2);
+    QVERIFY(purge({}));
+    const QList<QVariantList> rows = store.select(days);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toString(), QStringLiteral("2026-06-14"));
 }
 
 void TestStatServerApi::usageCounters()

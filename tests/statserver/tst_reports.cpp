@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QMap>
+#include <QMessageAuthenticationCode>
 #include <QNetworkCookie>
 #include <QtTest>
 
@@ -24,10 +25,12 @@ struct HttpReply
     QByteArray contentType;
 };
 
-HttpReply fetch(const QString& url, const QByteArray& cookie = {})
+HttpReply fetch(const QString& url, const QByteArray& cookie = {}, const QString& token = {})
 {
     static QNetworkAccessManager nam;
     QNetworkRequest req{QUrl(url)};
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Cookies only as each call gives them.
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -68,6 +71,15 @@ QByteArray cookiePair(const QByteArray& setCookie)
     return setCookie.left(setCookie.indexOf(';'));
 }
 
+// A session cookie as anyone holding the report key could compute it: HMAC-SHA256 under the key.
+QByteArray cookieFromKey(const QString& wxid, const QString& key)
+{
+    const QByteArray payload = wxid.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                               + '.' + QByteArray::number(kNow + 3600);
+    return "zsreport=" + payload + '.'
+           + QMessageAuthenticationCode::hash(payload, key.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
 } // namespace
 
 class TestReports : public QObject
@@ -84,6 +96,8 @@ private slots:
     }
     void entry_data();
     void entry();
+    void entryBoundToTheAccount_data();
+    void entryBoundToTheAccount();
     void sessionCookie();
     void figures_data();
     void figures();
@@ -105,10 +119,16 @@ private:
                                  {QStringLiteral("timestamp"), QString::number(ts)}};
         return base + QStringLiteral("/user/openpage?") + signedQuery(p, key);
     }
-    QByteArray login() const { return loginOn(base()); }
-    static QByteArray loginOn(const QString& base)
+    QByteArray login() const { return loginOn(m_server.get()); }
+    static QByteArray loginOn(StatServerFixture* server)
     {
-        return cookiePair(fetch(entryUrlOn(base, base + QStringLiteral("/hand/report?wxid=") + kWxid, kNow)).setCookie);
+        const QString base = server->baseUrl();
+        return cookiePair(fetch(entryUrlOn(base, base + QStringLiteral("/hand/report?wxid=") + kWxid, kNow), {},
+                                server->token(kWxid)).setCookie);
+    }
+    StatServerFixture* serverOf(const QString& backend) const
+    {
+        return backend == QLatin1String("sqlite") ? m_server.get() : m_pgServer.get();
     }
     static QStringList serverArgs()
     {
@@ -174,7 +194,7 @@ void TestReports::entry()
     QFETCH(QString, url);
     QFETCH(int, status);
     QFETCH(QByteArray, location);
-    const HttpReply r = fetch(url);
+    const HttpReply r = fetch(url, {}, m_server->token(kWxid));
     QCOMPARE(r.status, status);
     QCOMPARE(r.location, location);
     if (status == 302) {
@@ -190,6 +210,51 @@ void TestReports::entry()
     // Nothing secret in the log: neither the key nor a signature.
     QVERIFY(!m_server->log().contains(kKey));
     QVERIFY(!m_server->log().contains(QStringLiteral("sign=")));
+}
+
+void TestReports::entryBoundToTheAccount_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("token"); // whose token the entry request carries: "own", "other" or "none"
+    QTest::addColumn<int>("status");
+    for (const char* backend : {"sqlite", "postgresql"}) {
+        auto row = [&](const char* name, const char* token, int status) {
+            QTest::addRow("%s: %s", backend, name) << QString::fromLatin1(backend) << QString::fromLatin1(token) << status;
+        };
+        row("the account's own token", "own", 302);
+        row("a signed link without a token", "none", 403);
+        row("another account's token", "other", 403);
+        row("an unknown token", "unknown", 403);
+    }
+}
+
+// The report key is in every client's settings: only the account's own token opens its report,
+// and no session cookie can be made from the key.
+void TestReports::entryBoundToTheAccount()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, token);
+    QFETCH(int, status);
+    StatServerFixture* server = serverOf(backend);
+    if (!server)
+        QSKIP("PostgreSQL 15 is not installed");
+    const QString base = server->baseUrl();
+    const QString bearer = token == QLatin1String("own") ? server->token(kWxid)
+                           : token == QLatin1String("other") ? server->token(QStringLiteral("wxid_someone_else"))
+                           : token == QLatin1String("unknown") ? QString(64, QLatin1Char('a'))
+                                                                : QString();
+    const QString report = base + QStringLiteral("/hand/report?wxid=") + kWxid;
+    const HttpReply r = fetch(entryUrlOn(base, report, kNow), {}, bearer);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.setCookie.isEmpty(), status != 302);
+    if (status == 403)
+        QVERIFY(r.body.contains("无法打开报表"));
+    QVERIFY(!server->log().contains(bearer.isEmpty() ? kKey : bearer));
+
+    // A cookie computed from the report key opens nothing.
+    const QByteArray forged = cookieFromKey(kWxid, kKey);
+    QCOMPARE(fetch(report, forged).status, 403);
+    QCOMPARE(fetch(base + QStringLiteral("/hand/api/daily?wxid=") + kWxid, forged).status, 403);
 }
 
 void TestReports::sessionCookie()
@@ -223,7 +288,7 @@ void TestReports::figures_data()
 void TestReports::figures()
 {
     QFETCH(QString, backend);
-    StatServerFixture* server = backend == QLatin1String("sqlite") ? m_server.get() : m_pgServer.get();
+    StatServerFixture* server = serverOf(backend);
     if (!server)
         QSKIP("PostgreSQL 15 is not installed");
     const QString base = server->baseUrl();
@@ -252,7 +317,7 @@ void TestReports::figures()
                     QJsonObject{{"wxid", kWxid}, {"group_wxid", g1}, {"member_wxid", "m9"}, {"invite_wxid", "m1"}, {"source", "group"}})
                  .errcode(), 0);
 
-    const QByteArray cookie = loginOn(base);
+    const QByteArray cookie = loginOn(server);
     const QString range = QStringLiteral("wxid=%1&start_date=%2&end_date=%3").arg(kWxid, d1, d0);
     HttpReply r = fetch(base + QStringLiteral("/hand/api/daily?") + range, cookie);
     QCOMPARE(r.status, 200);
@@ -303,7 +368,8 @@ void TestReports::noKeyRefusesEntries()
     const QString target = server.baseUrl() + QStringLiteral("/hand/report?wxid=") + kWxid;
     QMap<QString, QString> p{{QStringLiteral("target"), target},
                              {QStringLiteral("timestamp"), QString::number(QDateTime::currentSecsSinceEpoch())}};
-    QCOMPARE(fetch(server.baseUrl() + QStringLiteral("/user/openpage?") + signedQuery(p, QStringLiteral("short"))).status, 403);
+    QCOMPARE(fetch(server.baseUrl() + QStringLiteral("/user/openpage?") + signedQuery(p, QStringLiteral("short")), {},
+                   server.token(kWxid)).status, 403);
 }
 
 QTEST_GUILESS_MAIN(TestReports)

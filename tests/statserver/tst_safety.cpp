@@ -5,9 +5,13 @@
 
 #include <QTcpSocket>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 class TestStatServerSafety : public QObject
@@ -23,6 +27,12 @@ private slots:
     void badInput_data();
     void badInput();
     void idempotency();
+    void headerChecks_data();
+    void headerChecks();
+    void noBodyWithoutToken_data();
+    void noBodyWithoutToken();
+    void bodyMemoryBounded();
+    void exportStreamed();
     void concurrentTalks();
     void connectionLimits_data();
     void connectionLimits();
@@ -56,6 +66,46 @@ QByteArray snapshot(StatClient& c, const QString& w)
 void addRows(const char* name, const QByteArray& method, const QString& path, const QByteArray& body, int errcode)
 {
     QTest::newRow(name) << method << path << body << errcode;
+}
+
+// A connection that sends its request and then reads nothing, with a small receive window, so
+// that what the server has not sent stays with the server.
+class StalledClient
+{
+public:
+    StalledClient(const QUrl& base, const QByteArray& request)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(base.port()));
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        m_ok = ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+               && ::write(m_fd, request.constData(), size_t(request.size())) == request.size();
+    }
+    ~StalledClient() { ::close(m_fd); }
+    StalledClient(const StalledClient&) = delete;
+    StalledClient& operator=(const StalledClient&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+// The head of the answer to a raw request on a new connection (up to its JSON envelope).
+QByteArray rawAnswer(const QUrl& base, const QByteArray& request, QTcpSocket* s)
+{
+    s->connectToHost(base.host(), quint16(base.port()));
+    if (!s->waitForConnected(10000))
+        return {};
+    s->write(request);
+    QByteArray answer;
+    while (!answer.contains("\"errcode\"") && s->waitForReadyRead(10000))
+        answer += s->readAll();
+    return answer;
 }
 
 } // namespace
@@ -268,6 +318,185 @@ void TestStatServerSafety::idempotency()
     for (const StatClient::Reply& r : client.sendAll(twins))
         QCOMPARE(r.errcode(), 0);
     QCOMPARE(count(), QStringLiteral("6"));
+}
+
+void TestStatServerSafety::headerChecks_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("errcode");
+    const qint64 now = Backends::kNow;
+    QTest::newRow("client time now") << QByteArray("X-Client-Time") << QByteArray::number(now) << 0;
+    QTest::newRow("client time 600 s behind") << QByteArray("X-Client-Time") << QByteArray::number(now - 600) << 0;
+    QTest::newRow("client time 601 s ahead") << QByteArray("X-Client-Time") << QByteArray::number(now + 601) << 40010;
+    // now - 2^63: the difference to now does not fit in 64 bits.
+    QTest::newRow("client time now - 2^63") << QByteArray("X-Client-Time")
+                                            << QByteArray::number(now + std::numeric_limits<qint64>::min()) << 40010;
+    QTest::newRow("client time at the 64-bit maximum") << QByteArray("X-Client-Time")
+                                                      << QByteArray::number(std::numeric_limits<qint64>::max()) << 40010;
+    QTest::newRow("key of printable ASCII") << QByteArray("Idempotency-Key") << QByteArray("k-1 {~}") << 0;
+    QTest::newRow("key of 64 characters") << QByteArray("Idempotency-Key") << QByteArray(64, 'k') << 0;
+    QTest::newRow("key of 65 characters") << QByteArray("Idempotency-Key") << QByteArray(65, 'k') << 40001;
+    // Such bytes all decoded to U+FFFD, so different keys collided.
+    QTest::newRow("key with a byte that is not UTF-8") << QByteArray("Idempotency-Key") << QByteArray("k\xff") << 40001;
+    QTest::newRow("key with another such byte") << QByteArray("Idempotency-Key") << QByteArray("k\xfe") << 40001;
+    QTest::newRow("key in UTF-8 beyond ASCII") << QByteArray("Idempotency-Key") << QByteArray("k\xc3\xa9") << 40001;
+    QTest::newRow("key with a tab") << QByteArray("Idempotency-Key") << QByteArray("k\tk") << 40001;
+}
+
+void TestStatServerSafety::headerChecks()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, value);
+    QFETCH(int, errcode);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, QStringLiteral(R"([["POST","/group-stat/setGroupStat",{"wxid":"$W","group_wxids":["g1"]}]])"), w);
+    const QByteArray before = snapshot(client, w);
+    const StatClient::Reply r = client.send({"POST", QStringLiteral("/group-stat/talk"),
+                                             QByteArray(kTalk).replace("$W", w.toUtf8()), {{header, value}}});
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.errcode(), errcode);
+    if (errcode != 0)
+        QCOMPARE(snapshot(client, w), before);
+    else
+        QVERIFY(snapshot(client, w) != before);
+}
+
+void TestStatServerSafety::noBodyWithoutToken_data()
+{
+    QTest::addColumn<QByteArray>("auth");
+    QTest::newRow("no token") << QByteArray();
+    QTest::newRow("unknown token") << QByteArray("Authorization: Bearer " + QByteArray(64, 'f') + "\r\n");
+}
+
+// A body announced without a known token is refused from the header: the server neither waits
+// for it nor keeps it.
+void TestStatServerSafety::noBodyWithoutToken()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QByteArray, auth);
+    BACKEND_SERVER(m_backends, backend);
+    QTcpSocket s;
+    const QByteArray answer = rawAnswer(QUrl(server->baseUrl()),
+                                        "POST /group-stat/talk HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                        + auth + "Content-Length: " + QByteArray::number(8 * 1024 * 1024) + "\r\n\r\n{",
+                                        &s);
+    QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains("\"errcode\":40100"), answer.constData());
+    QVERIFY(answer.contains("Connection: close"));
+}
+
+// Bodies in flight share a bounded budget: past it a request gets 503 at once, and the budget
+// is free again when they end.
+void TestStatServerSafety::bodyMemoryBounded()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
+    QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error),
+                             Backends::serverArgs() + QStringList{QStringLiteral("--body-memory"), QStringLiteral("16")});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString w = QStringLiteral("budget");
+    const QByteArray token = server.token(w).toUtf8();
+    const QUrl base(server.baseUrl());
+    const QByteArray head = "POST /group-stat/talk HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nAuthorization: Bearer "
+                            + token + "\r\nContent-Length: ";
+    // A first request puts the token in the server's cache, so that each request below is
+    // admitted as its header arrives, in order.
+    StatClient warm(server.baseUrl(), QString::fromUtf8(token));
+    QCOMPARE(warm.get(QStringLiteral("/group-stat/groups?wxid=") + w).errcode(), 0);
+    // Two stalled 8 MiB bodies take the whole budget.
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 2; ++i) {
+        stalled.push_back(std::make_unique<QTcpSocket>());
+        stalled.back()->connectToHost(base.host(), quint16(base.port()));
+        QVERIFY(stalled.back()->waitForConnected(10000));
+        stalled.back()->write(head + QByteArray::number(8 * 1024 * 1024) + "\r\n\r\n{\"wxid\":");
+        QVERIFY(stalled.back()->waitForBytesWritten(10000));
+    }
+    const QByteArray small = QByteArray(kTalk).replace("$W", w.toUtf8());
+    const QByteArray request = head + QByteArray::number(small.size()) + "\r\n\r\n" + small;
+    QByteArray answer;
+    {
+        QTcpSocket s;
+        answer = rawAnswer(base, request, &s);
+    }
+    QVERIFY2(answer.startsWith("HTTP/1.1 503") && answer.contains("\"errcode\":50000"),
+             answer.constData());
+    stalled.clear();
+    // Once they are gone the same request is answered (the server notices the closed
+    // connections in its own time; asked a bounded number of times).
+    for (int i = 0; i < 1000 && !answer.startsWith("HTTP/1.1 200"); ++i) {
+        QTcpSocket s;
+        answer = rawAnswer(base, request, &s);
+    }
+    QVERIFY2(answer.startsWith("HTTP/1.1 200") && answer.contains("\"errcode\":0"), answer.constData());
+    QCOMPARE(server.stop(), 0);
+}
+
+// Downloads that the client does not read hold one piece each in the server, not the file.
+void TestStatServerSafety::exportStreamed()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (!m_backends.server(backend))
+        QSKIP(qPrintable(m_backends.skipReason()));
+    QString error;
+    StatServerFixture server(m_backends.freshUrl(backend, &error), Backends::serverArgs());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString w = QStringLiteral("exporter");
+    StatClient client(server.baseUrl(), server.token(w));
+    // 300 groups monitored for 1001 days: 300,300 rows, about 11 MB of CSV.
+    const int groups = 300;
+    const QString since = QDate::fromString(Backends::today(), Qt::ISODate).addDays(-1000).toString(Qt::ISODate);
+    QJsonArray ids;
+    for (int g = 0; g < groups; ++g)
+        ids.append(QStringLiteral("g%1@chatroom").arg(g, 4, 10, QLatin1Char('0')));
+    QCOMPARE(client.post(QStringLiteral("/group-stat/setGroupStat"),
+                         QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxids"), ids}}).errcode(), 0);
+    {
+        StorePeek store(server.dbUrl());
+        QVERIFY(store.exec(QStringLiteral("UPDATE act_groups SET start_date = '%1'").arg(since)));
+    }
+    const StatClient::Reply task = client.get(QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1&start_date=%2"
+                                                             "&end_date=%3").arg(w, since, Backends::today()));
+    QCOMPARE(task.errcode(), 0);
+    const QJsonObject state = exportState(client, task.json().value(QStringLiteral("task_id")).toString());
+    QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
+    const QString link = state.value(QStringLiteral("file_path")).toString();
+    const QString path = QUrl(QStringLiteral("http:") + link).path();
+
+    // One whole download: the file is complete.
+    StatClient anonymous(QStringLiteral("http:"), QString());
+    const StatClient::Reply file = anonymous.get(link);
+    QCOMPARE(file.status, 200);
+    QCOMPARE(file.body.count('\n'), groups * 1001 + 1);
+    const qint64 fileKiB = file.body.size() / 1024;
+    QVERIFY(fileKiB > 8 * 1024);
+
+    const QString requestLine = QStringLiteral("GET %1 200").arg(path);
+    const int logged = server.log().count(requestLine);
+    const qint64 before = server.residentKiB();
+    QVERIFY(before > 0);
+    const int stalledDownloads = 12;
+    std::vector<std::unique_ptr<StalledClient>> stalled;
+    for (int i = 0; i < stalledDownloads; ++i) {
+        stalled.push_back(std::make_unique<StalledClient>(QUrl(server.baseUrl()),
+                                                          "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        QVERIFY(stalled.back()->ok());
+    }
+    // Every download has been answered (its line is logged when its answer starts).
+    QTRY_VERIFY_WITH_TIMEOUT(server.log().count(requestLine) == logged + stalledDownloads, 60000);
+    // Its memory: far below one file per download.
+    const qint64 grown = server.residentKiB() - before;
+    QVERIFY2(grown < stalledDownloads * fileKiB / 4,
+             qPrintable(QStringLiteral("grew by %1 KiB with %2 stalled downloads of %3 KiB").arg(grown).arg(stalledDownloads).arg(fileKiB)));
+    stalled.clear();
+    QCOMPARE(server.stop(), 0);
 }
 
 void TestStatServerSafety::concurrentTalks()
