@@ -122,9 +122,9 @@ int serve(const Settings& settings, const Clock& clock)
     const Router router(clock, services);
 
     WorkerPool pool(settings.db, settings.workers);
-    // Report figures read a year at a time: a pool of their own keeps them from taking the
-    // workers that ingestion needs.
-    WorkerPool reportPool(settings.db, settings.reportWorkers, QStringLiteral("report"));
+    // Report figures read a year at a time: a pool of their own, at a lower CPU priority, keeps
+    // them from taking the workers and the cores that ingestion needs.
+    WorkerPool reportPool(settings.db, settings.reportWorkers, QStringLiteral("report"), 10);
     QString error;
     if (!pool.start(&error) || !reportPool.start(&error))
         return fail(error);

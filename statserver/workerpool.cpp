@@ -5,10 +5,14 @@
 
 #include <QLoggingCategory>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcPool, "statserver.pool")
 
-WorkerPool::WorkerPool(const QString& dbUrl, int workers, const QString& name)
-    : m_url(dbUrl), m_name(name), m_count(workers)
+WorkerPool::WorkerPool(const QString& dbUrl, int workers, const QString& name, int niceness)
+    : m_url(dbUrl), m_name(name), m_count(workers), m_niceness(niceness)
 {
 }
 
@@ -57,6 +61,9 @@ void WorkerPool::stop()
 
 void WorkerPool::run(int index, std::shared_ptr<std::promise<QString>> opened)
 {
+    // On Linux a thread's nice value is its own.
+    if (m_niceness > 0)
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), m_niceness);
     Storage db(m_url, QStringLiteral("statserver-%1-%2").arg(m_name).arg(index));
     try {
         db.open();

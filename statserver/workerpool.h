@@ -19,8 +19,9 @@ class WorkerPool
 public:
     using Job = std::function<void(Storage&)>;
 
-    // `name` tells the pools' connections apart.
-    WorkerPool(const QString& dbUrl, int workers, const QString& name = QStringLiteral("worker"));
+    // `name` tells the pools' connections apart; `niceness` above 0 lowers the threads' CPU
+    // priority (for work that may wait for work that may not).
+    WorkerPool(const QString& dbUrl, int workers, const QString& name = QStringLiteral("worker"), int niceness = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -37,6 +38,7 @@ private:
     QString m_url;
     QString m_name;
     int m_count;
+    int m_niceness;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_cv;
