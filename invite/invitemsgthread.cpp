@@ -20,6 +20,14 @@ QString Key(const QString& room, const QString& member)
 
 CInviteMsgThread::CInviteMsgThread(QObject* parent) : CWorkerThread(parent)
 {
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    m_settings.Set(cfg->InviteSettings());
+    connect(cfg, &CPluginCfgMgr::sgnInviteSettingsChanged, this, &CInviteMsgThread::SetSettings);
+}
+
+void CInviteMsgThread::SetSettings(std::shared_ptr<const CInviteSettings> settings)
+{
+    m_settings.Set(std::move(settings));
 }
 
 CInviteMsgThread::~CInviteMsgThread()
@@ -118,7 +126,10 @@ void CInviteMsgThread::Schedule(const QString& room, const QString& inviter, con
 
 QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QSet<QString>& unreported)
 {
-    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    // The delay is read at due time, from the newest settings handed over.
+    const std::shared_ptr<const CInviteSettings> settings = m_settings.Get();
+    if (!settings)
+        return {};
     QMutexLocker locker(&m_encourageLock);
     for (auto it = m_encourage.begin(); it != m_encourage.end(); ++it) {
         const QStringList parts = it.key().split(kKeySeparator, Qt::SkipEmptyParts);
@@ -128,7 +139,7 @@ QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QS
         // from it and the encouragement lost: wait a tick after the last of them went out.
         if (unreported.contains(it.key()))
             continue;
-        if (it.value().secsTo(now) < cfg->EncourageDelay(parts.at(0)))
+        if (it.value().secsTo(now) < settings->EncourageDelay(parts.at(0)))
             continue;
         m_encourage.erase(it);
         return {parts.at(0), parts.at(1)};

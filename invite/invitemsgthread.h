@@ -2,7 +2,9 @@
 
 #include "inviteenterinfo.h"
 #include "inviteresult.h"
+#include "base/sharedsnapshot.h"
 #include "base/workerthread.h"
+#include "config/invitesettings.h"
 
 #include <QList>
 #include <QMap>
@@ -39,6 +41,8 @@ public:
     int PendingEncourageCount() const;
 
 public slots:
+    // The settings the worker reads from now on (connected to the settings manager).
+    void SetSettings(std::shared_ptr<const CInviteSettings> settings);
     void OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoomMemInfo> members);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                   QList<InviteResult> listResults);
@@ -51,6 +55,8 @@ private:
     // Entries whose invitations are still queued or went out in this tick are not due yet.
     QPair<QString, QString> TakeDue(const QDateTime& now, const QSet<QString>& unreported);
 
+    // The worker never reads the settings manager, whose records the GUI thread rebuilds.
+    CSharedSnapshot<CInviteSettings> m_settings;
     mutable QMutex m_queueLock;
     QList<CInviteEnterInfo> m_queue;
     mutable QMutex m_encourageLock;

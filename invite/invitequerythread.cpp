@@ -10,6 +10,14 @@
 
 CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
 {
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    m_settings.Set(cfg->InviteSettings());
+    connect(cfg, &CPluginCfgMgr::sgnInviteSettingsChanged, this, &CInviteQueryThread::SetSettings);
+}
+
+void CInviteQueryThread::SetSettings(std::shared_ptr<const CInviteSettings> settings)
+{
+    m_settings.Set(std::move(settings));
 }
 
 CInviteQueryThread::~CInviteQueryThread()
@@ -76,45 +84,42 @@ void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
     }
     // Only the command itself waits for a tick: queuing every message of busy groups would
     // hold replies back for minutes and let the queue grow without bound.
-    if (!IsCommand(msg, cfg->CommandValue(room)))
+    const QString text = CommandText(msg);
+    if (text.isEmpty() || text != cfg->CommandValue(room))
         return;
     qCDebug(lcInvite) << "command from" << msg.SendUserId() << "in" << room;
-    m_queue.append(msg);
+    m_queue.append({room, msg.SendUserId(), text});
 }
 
-bool CInviteQueryThread::IsCommand(const QVnRecvMsg& msg, const QString& command)
+QString CInviteQueryThread::CommandText(const QVnRecvMsg& msg)
 {
-    if (command.isEmpty())
-        return false;
-    const QString text =
-        ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), msg.SendRoomId(), msg.AtUserList());
-    return !text.isEmpty() && text == command;
+    return ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), msg.SendRoomId(), msg.AtUserList());
 }
 
 void CInviteQueryThread::Tick(const QDateTime& now)
 {
     Q_UNUSED(now)
-    QVnRecvMsg msg;
+    QueuedCommand command;
     {
         QMutexLocker locker(&m_queueLock);
         if (m_queue.isEmpty())
             return;
-        msg = m_queue.takeFirst();
+        command = m_queue.takeFirst();
     }
-    Process(msg);
+    Process(command);
 }
 
-void CInviteQueryThread::Process(const QVnRecvMsg& msg)
+void CInviteQueryThread::Process(const QueuedCommand& command)
 {
-    const QString room = msg.SendRoomId();
     // The command may have changed since the message was queued.
-    if (!IsCommand(msg, CPluginCfgMgr::Instance()->CommandValue(room)))
+    const std::shared_ptr<const CInviteSettings> settings = m_settings.Get();
+    if (!settings || command.text != settings->CommandValue(command.room))
         return;
     {
         QMutexLocker locker(&m_pendingLock);
-        m_askers.insert(room, msg.SendUserId());
+        m_askers.insert(command.room, command.asker);
     }
-    CLogicMgr::Instance()->GetKboInviteRank(room, QString(), false);
+    CLogicMgr::Instance()->GetKboInviteRank(command.room, QString(), false);
 }
 
 void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,

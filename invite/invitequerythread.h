@@ -1,7 +1,9 @@
 #pragma once
 
 #include "inviteresult.h"
+#include "base/sharedsnapshot.h"
 #include "base/workerthread.h"
+#include "config/invitesettings.h"
 
 #include <QList>
 #include <QMultiMap>
@@ -41,17 +43,29 @@ public:
     int PendingAskerCount() const;
 
 public slots:
+    // The settings the worker reads from now on (connected to the settings manager).
+    void SetSettings(std::shared_ptr<const CInviteSettings> settings);
     void OnRecvMsg(QVnRecvMsg msg);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                   QList<InviteResult> listResults);
 
 private:
-    void Process(const QVnRecvMsg& msg);
-    // The text, trimmed and without its mentions, is the group's command.
-    static bool IsCommand(const QVnRecvMsg& msg, const QString& command);
+    // A command message as accepted on the GUI thread: the worker needs no host call.
+    struct QueuedCommand
+    {
+        QString room;
+        QString asker;
+        QString text; // trimmed, without its mentions
+    };
 
+    void Process(const QueuedCommand& command);
+    // The text, trimmed and without its mentions.
+    static QString CommandText(const QVnRecvMsg& msg);
+
+    // The worker never reads the settings manager, whose records the GUI thread rebuilds.
+    CSharedSnapshot<CInviteSettings> m_settings;
     mutable QMutex m_queueLock;
-    QList<QVnRecvMsg> m_queue;
+    QList<QueuedCommand> m_queue;
     mutable QMutex m_pendingLock;
     QMultiMap<QString, QString> m_askers;
 };

@@ -73,6 +73,7 @@ private slots:
         def->encourage_is_open = true;
         def->encourage_value = QStringLiteral("感谢「[昵称]」邀请[邀请总数]人进群,现排行成绩为[排行成绩]");
         def->encourage_delay_seconds = 10;
+        cfg->PublishInviteSettings(); // edited in place: no upload hands the change out
         CInviteLogicMgr::Instance()->Reload();
         m_posted.clear();
         m_postConnection = connect(ZUdUvivo::Instance(), &ZUdUvivoPrivate::sgnRoomMsgPosted, this,
