@@ -6,6 +6,7 @@
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <zuduvivo.h>
 
 CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
@@ -43,6 +44,7 @@ void CInviteQueryThread::Listen()
     CLogicMgr* facade = CLogicMgr::Instance();
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteQueryThread::OnKboInviteResultQueryed);
+    connect(facade, &CLogicMgr::sgnKboInviteRankFailed, this, &CInviteQueryThread::OnKboInviteRankFailed);
 }
 
 void CInviteQueryThread::Stop()
@@ -117,7 +119,17 @@ void CInviteQueryThread::Process(const QueuedCommand& command)
         return;
     {
         QMutexLocker locker(&m_pendingLock);
+        // A member asking again before the answer gets one reply, from the query already sent.
+        const auto askers = m_askers.equal_range(command.room);
+        if (std::find(askers.first, askers.second, command.asker) != askers.second)
+            return;
+        if (m_askers.count(command.room) >= kMaxPendingAskers) {
+            qCWarning(lcInvite) << "command of" << command.asker << "in" << command.room << "dropped:"
+                                << kMaxPendingAskers << "askers wait already";
+            return;
+        }
         m_askers.insert(command.room, command.asker);
+        ++m_queries[command.room];
     }
     CLogicMgr::Instance()->GetKboInviteRank(command.room, QString(), false);
 }
@@ -125,17 +137,43 @@ void CInviteQueryThread::Process(const QueuedCommand& command)
 void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                                   QList<InviteResult> listResults)
 {
-    Q_UNUSED(strMemberWxid)
-    if (strRoomWxid.isEmpty() || listResults.isEmpty() || bIsFromUI)
+    if (strRoomWxid.isEmpty() || bIsFromUI)
         return;
     QMutexLocker locker(&m_pendingLock);
+    if (strMemberWxid.isEmpty())
+        EndQuery(strRoomWxid);
     qCDebug(lcInvite) << "rank answer for" << strRoomWxid << "askers" << m_askers.count(strRoomWxid);
     const QStringList askers = m_askers.values(strRoomWxid); // most recently added first
     if (askers.isEmpty())
         return;
     m_askers.remove(strRoomWxid);
+    // An empty list is a group without invitations yet: each asker hears there is no record.
     for (const QString& asker : askers)
         ZUdUvivo::Instance()->SendRoomMsg(strRoomWxid, ReplyText(strRoomWxid, asker, listResults), {asker});
+}
+
+void CInviteQueryThread::OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI)
+{
+    // The pages' queries and the encouragement's (with a member) are not the commands'.
+    if (strRoomWxid.isEmpty() || !strMemberWxid.isEmpty() || bIsFromUI)
+        return;
+    QMutexLocker locker(&m_pendingLock);
+    if (EndQuery(strRoomWxid) > 0)
+        return;
+    const int dropped = m_askers.remove(strRoomWxid);
+    if (dropped > 0)
+        qCWarning(lcInvite) << "rank query failed:" << dropped << "askers in" << strRoomWxid << "get no reply";
+}
+
+int CInviteQueryThread::EndQuery(const QString& room)
+{
+    const auto it = m_queries.find(room);
+    if (it == m_queries.end())
+        return 0;
+    if (--it.value() > 0)
+        return it.value();
+    m_queries.erase(it);
+    return 0;
 }
 
 CInviteQueryThread::ReplySwitches CInviteQueryThread::SwitchesOf(const QString& room)

@@ -5,6 +5,7 @@
 #include "base/workerthread.h"
 #include "config/invitesettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QMultiMap>
 #include <QMutex>
@@ -25,6 +26,9 @@ public:
         bool people = false; // stored as command_data_is_valid_count
         bool valid = false;  // stored as command_data_is_total_count
     };
+
+    // Askers waiting for one group's rank list, at most; a member counts once.
+    static constexpr int kMaxPendingAskers = 50;
 
     explicit CInviteQueryThread(QObject* parent = nullptr);
     ~CInviteQueryThread() override;
@@ -48,6 +52,9 @@ public slots:
     void OnRecvMsg(QVnRecvMsg msg);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                   QList<InviteResult> listResults);
+    // A command's rank query failed: once no other is on its way for the group, its askers
+    // are dropped (and logged) rather than served by some much later answer.
+    void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 private:
     // A command message as accepted on the GUI thread: the worker needs no host call.
@@ -59,6 +66,9 @@ private:
     };
 
     void Process(const QueuedCommand& command);
+    // One command query of the group has been answered or has failed; the number still on
+    // its way. Under the pending lock.
+    int EndQuery(const QString& room);
     // The text, trimmed and without its mentions.
     static QString CommandText(const QVnRecvMsg& msg);
 
@@ -68,4 +78,6 @@ private:
     QList<QueuedCommand> m_queue;
     mutable QMutex m_pendingLock;
     QMultiMap<QString, QString> m_askers;
+    // Rank queries of commands on their way, per group.
+    QHash<QString, int> m_queries;
 };

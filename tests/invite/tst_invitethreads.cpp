@@ -344,6 +344,57 @@ private slots:
         QCOMPARE(thread.PendingAskerCount(), 0);
     }
 
+    // A group without invitations answers with an empty list: every asker hears so, once.
+    void emptyRankAnswersEachAsker()
+    {
+        CInviteQueryThread thread;
+        for (const char* asker : {"wxid_amy", "wxid_bob", "wxid_amy"})
+            thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QString::fromLatin1(asker), QVnRecvMsg::TextMsg, kCommand));
+        for (int tick = 0; tick < 3; ++tick)
+            thread.Tick(kT0.addSecs(tick));
+        QCOMPARE(thread.PendingAskerCount(), 2); // the member asking twice waits once
+        QCOMPARE(m_started->size(), 2);
+        thread.OnKboInviteResultQueryed(kRoomA, QString(), false, {});
+        QCOMPARE(m_posted.size(), 2);
+        for (const Posted& posted : qAsConst(m_posted))
+            QVERIFY(posted.text.endsWith(QStringLiteral("还没有找到与你相关的邀请记录,继续加油")));
+        QCOMPARE(thread.PendingAskerCount(), 0);
+    }
+
+    // A failed query drops its askers once no other query of theirs is on its way; a later
+    // answer then posts nothing stale. Failures of other queries of the group leave them.
+    void failedRankQueryDropsItsAskers()
+    {
+        CInviteQueryThread thread;
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_amy"), QVnRecvMsg::TextMsg, kCommand));
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_bob"), QVnRecvMsg::TextMsg, kCommand));
+        thread.Tick(kT0);
+        thread.Tick(kT0.addSecs(1));
+        QCOMPARE(thread.PendingAskerCount(), 2);
+        thread.OnKboInviteRankFailed(kRoomA, QStringLiteral("wxid_bob"), false); // an encouragement's
+        thread.OnKboInviteRankFailed(kRoomA, QString(), true);                   // the page's
+        thread.OnKboInviteRankFailed(kRoomA, QString(), false);                  // one of two commands'
+        QCOMPARE(thread.PendingAskerCount(), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("rank query failed: 2 askers")));
+        thread.OnKboInviteRankFailed(kRoomA, QString(), false);
+        QCOMPARE(thread.PendingAskerCount(), 0);
+        thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_bob"), false,
+                                        {Result(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)});
+        QVERIFY(m_posted.isEmpty());
+    }
+
+    void pendingAskersAreBounded()
+    {
+        CInviteQueryThread thread;
+        const int askers = CInviteQueryThread::kMaxPendingAskers + 5;
+        for (int i = 0; i < askers; ++i) {
+            thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_u%1").arg(i), QVnRecvMsg::TextMsg, kCommand));
+            thread.Tick(kT0.addSecs(i));
+        }
+        QCOMPARE(thread.PendingAskerCount(), CInviteQueryThread::kMaxPendingAskers);
+        QCOMPARE(m_started->size(), CInviteQueryThread::kMaxPendingAskers);
+    }
+
 private:
     QTemporaryDir m_home;
     QList<Posted> m_posted;
