@@ -59,6 +59,32 @@ void CInviteMsgThread::Stop()
     disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
     if (CLogicMgr::Exists())
         disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
+    // The worker has ended. Left here, the invitations would go out at the next start,
+    // perhaps under another account; their kept reports name this one.
+    QList<CInviteEnterInfo> queued;
+    {
+        QMutexLocker locker(&m_queueLock);
+        queued.swap(m_queue);
+    }
+    if (!queued.isEmpty() && CLogicMgr::Exists()) {
+        qCDebug(lcInvite) << "stop: handing on" << queued.size() << "invitations";
+        for (const CInviteEnterInfo& info : qAsConst(queued))
+            Report(info);
+    }
+    QMutexLocker locker(&m_encourageLock);
+    if (!m_encourage.isEmpty())
+        qCDebug(lcInvite) << "stop:" << m_encourage.size() << "encouragements not posted";
+    m_encourage.clear();
+    m_asked.clear();
+}
+
+void CInviteMsgThread::Report(const CInviteEnterInfo& info)
+{
+    CLogicMgr* facade = CLogicMgr::Instance();
+    if (info.outbox_id != 0)
+        facade->SendKeptReport(info.outbox_id);
+    else
+        facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
 }
 
 int CInviteMsgThread::QueuedCount() const
@@ -83,6 +109,7 @@ void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoo
     const int delay = cfg->EncourageDelay(strRoomWxid);
     const QDateTime now = QDateTime::currentDateTime();
     ZUdUvivo* host = ZUdUvivo::Instance();
+    CLogicMgr* facade = CLogicMgr::Instance();
     QList<CInviteEnterInfo> infos;
     for (const QVnRoomMemInfo& member : qAsConst(members)) {
         if (member.inviterWxid.isEmpty() || member.wxid.isEmpty())
@@ -95,6 +122,8 @@ void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoo
         info.invitee_wxid = member.wxid;
         info.invitee_name = member.name;
         info.invite_time = now;
+        // Kept now, not when a tick gets to it: a stop or a killed plugin loses nothing.
+        info.outbox_id = facade->KeepKboInviteEnterRoom(strRoomWxid, member.inviterWxid, member.wxid);
         Schedule(strRoomWxid, member.inviterWxid, now);
         infos.append(info);
     }
@@ -161,10 +190,9 @@ void CInviteMsgThread::Tick(const QDateTime& now)
         for (const CInviteEnterInfo& queued : qAsConst(m_queue))
             unreported.insert(Key(queued.room_wxid, queued.inviter_wxid));
     }
-    CLogicMgr* facade = CLogicMgr::Instance();
     if (taken) {
         unreported.insert(Key(info.room_wxid, info.inviter_wxid));
-        facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+        Report(info);
     }
 
     const QPair<QString, QString> due = TakeDue(now, unreported);
@@ -175,7 +203,7 @@ void CInviteMsgThread::Tick(const QDateTime& now)
         ++m_asked[Key(due.first, due.second)];
     }
     qCDebug(lcInvite) << "encouragement due for" << due.second << "in" << due.first;
-    facade->GetKboInviteRank(due.first, due.second, false);
+    CLogicMgr::Instance()->GetKboInviteRank(due.first, due.second, false);
 }
 
 QString CInviteMsgThread::EncourageText(const QString& room, const InviteResult& result)

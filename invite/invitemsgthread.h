@@ -30,6 +30,8 @@ public:
     void Start();
     // Listens without starting the worker (tests drive Tick themselves).
     void Listen();
+    // Ends with nothing held: queued invitations are handed to the server at once (the
+    // outbox keeps them until answered); encouragements not yet posted are dropped.
     void Stop();
 
     void Tick(const QDateTime& now) override;
@@ -49,6 +51,8 @@ public slots:
     void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 private:
+    // Sends the report of one invitation: the kept one, else a new one.
+    static void Report(const CInviteEnterInfo& info);
     // Schedules the encouragement of (room, inviter) for an invitation at time.
     void Schedule(const QString& room, const QString& inviter, const QDateTime& time);
     // The first due encouragement, taken out of the map; empty when none is due.

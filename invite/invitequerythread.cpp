@@ -24,11 +24,6 @@ void CInviteQueryThread::SetSettings(std::shared_ptr<const CInviteSettings> sett
 CInviteQueryThread::~CInviteQueryThread()
 {
     Stop();
-    QMutexLocker queueLocker(&m_queueLock);
-    m_queue.clear();
-    queueLocker.unlock();
-    QMutexLocker pendingLocker(&m_pendingLock);
-    m_askers.clear();
 }
 
 void CInviteQueryThread::Start()
@@ -53,6 +48,20 @@ void CInviteQueryThread::Stop()
     if (CLogicMgr::Exists())
         disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
     disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
+    // No answer reaches a stopped thread: commands and askers left here would be answered
+    // after the next start, perhaps under another account.
+    int dropped = 0;
+    {
+        QMutexLocker locker(&m_queueLock);
+        dropped += m_queue.size();
+        m_queue.clear();
+    }
+    QMutexLocker locker(&m_pendingLock);
+    dropped += m_askers.size();
+    m_askers.clear();
+    m_queries.clear();
+    if (dropped > 0)
+        qCWarning(lcInvite) << "stop:" << dropped << "commands get no reply";
 }
 
 int CInviteQueryThread::QueuedCount() const

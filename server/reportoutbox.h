@@ -43,6 +43,9 @@ public:
 
     // Keeps a report about to be sent; returns its id, or 0 when it could not be kept.
     qint64 Keep(const QString& path, const QString& body, const QString& key, const QString& failureText);
+    // Sends a report kept earlier and not sent yet (its sender held it back) now, as a
+    // retry would; false when it is not in the outbox.
+    bool Send(qint64 id);
     // The answer to a report: accepted or refused reports leave, others wait for a retry.
     void Settle(qint64 id, int code, const QString& message);
     // Sends again what is due at now (bounded per call); the retry timer calls it.
@@ -58,6 +61,9 @@ private:
     ~CReportOutbox() override;
 
     void DropBeyondBounds(const QDateTime& now);
+    // Counts the attempt, schedules the next and hands the report to the request queue.
+    bool Issue(qint64 id, const QString& path, const QString& body, const QString& key, const QString& failure,
+               int attempts, const QDateTime& now);
     void OnRetryTimer();
 
     QString m_connection;

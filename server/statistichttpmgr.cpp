@@ -1,6 +1,7 @@
 #include "statistichttpmgr.h"
 
 #include "base/zstatlogging.h"
+#include "reportoutbox.h"
 
 #include <pluginid.h>
 
@@ -167,6 +168,16 @@ void CStatisticHttpMgr::SetInviteEnterRoom(const QString& wxid, const QString& r
     if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
         return;
     Issue(new CSetInviteEnterRoom(wxid, room, inviter, member), std::move(callback));
+}
+
+qint64 CStatisticHttpMgr::KeepInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
+                                              const QString& member)
+{
+    if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
+        return 0;
+    const CSetInviteEnterRoom report(wxid, room, inviter, member);
+    return CReportOutbox::Instance()->Keep(report.ApiPath(), report.Body(), report.IdempotencyKey(),
+                                           report.FailureText());
 }
 
 void CStatisticHttpMgr::GetPluginCfg(CGetPluginCfg::Callback callback)

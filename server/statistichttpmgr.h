@@ -80,6 +80,10 @@ public:
     void ClearInviteData(const QString& wxid, const QString& room, CClearInviteData::Callback callback);
     void SetInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter, const QString& member,
                             CSetInviteEnterRoom::Callback callback);
+    // Keeps that report in the report outbox without sending it; its outbox id, 0 when the
+    // outbox cannot keep it. CReportOutbox::Send sends it later.
+    qint64 KeepInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
+                               const QString& member);
 
     // Plugin settings
     void GetPluginCfg(CGetPluginCfg::Callback callback);
