@@ -141,15 +141,3 @@ bool CActiveWriteThread::Execute(const CDbTask& task)
         return true;
     }
 }
-
-void CActiveWriteThread::EndRun()
-{
-    while (m_msgTable && PendingTaskCount() > 0)
-        Tick(QDateTime::currentDateTime());
-    const int left = PendingTaskCount();
-    if (left > 0) {
-        qCWarning(lcActive) << "history file not open at the stop:" << left << "deletions dropped, sent again next start";
-        m_tasks.Clear();
-    }
-    CDbWorkerThread::EndRun();
-}

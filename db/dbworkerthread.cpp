@@ -1,6 +1,7 @@
 #include "dbworkerthread.h"
 
 #include "dbconnection.h"
+#include "dbtaskqueue.h"
 #include "base/zstatlogging.h"
 
 #include <QSqlDatabase>
@@ -52,5 +53,14 @@ void CDbWorkerThread::BeginRun()
 
 void CDbWorkerThread::EndRun()
 {
+    if (CDbTaskQueue* tasks = Tasks()) {
+        // A Tick without its tables takes nothing: the count bounds the loop.
+        for (int n = tasks->Count(); n > 0; --n)
+            Tick(QDateTime::currentDateTime());
+        if (const int left = tasks->Count()) {
+            qCWarning(lcDb) << metaObject()->className() << "stopped with" << left << "tasks not done, dropped";
+            tasks->Clear();
+        }
+    }
     CloseDb();
 }

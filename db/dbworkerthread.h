@@ -7,6 +7,7 @@
 #include <memory>
 
 class CDBConnection;
+class CDbTaskQueue;
 
 // A worker thread with a named connection of its own to one local database file: opened on
 // the worker when it starts and removed when it ends (tests open it on their own thread
@@ -34,6 +35,9 @@ protected:
     // The connection is open: create the tables on it and reset what a run keeps.
     virtual void OpenTables(CDBConnection* connection) = 0;
     virtual void CloseTables() = 0;
+    // The thread's queue of tasks, if it has one: what is queued at the stop is done on this
+    // run's file (one Tick a task) or dropped, never left for the file the next start opens.
+    virtual CDbTaskQueue* Tasks() { return nullptr; }
     // Null while closed.
     CDBConnection* Connection() const { return m_connection.get(); }
 

@@ -80,15 +80,3 @@ void CInviteWriteThread::Tick(const QDateTime& now)
     }
     emit sgnDbInviteRoomDeleted(room);
 }
-
-void CInviteWriteThread::EndRun()
-{
-    while (m_recordTable && PendingTaskCount() > 0)
-        Tick(QDateTime::currentDateTime());
-    const int left = PendingTaskCount();
-    if (left > 0) {
-        qCWarning(lcInvite) << "history file not open at the stop:" << left << "deletions dropped, sent again next start";
-        m_tasks.Clear();
-    }
-    CDbWorkerThread::EndRun();
-}
