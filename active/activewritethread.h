@@ -53,6 +53,7 @@ protected:
     QString DefaultDbPath() const override;
     void OpenTables(CDBConnection* connection) override;
     void CloseTables() override;
+    CLockedQueue<CDbTask>* Tasks() override { return &m_tasks; }
 
 private:
     void AddTask(int type, const QString& room, const QString& member = QString(), qint64 firstRow = 0,

@@ -7,6 +7,9 @@
 // Fixed numbers and texts of the configuration subsystem.
 namespace ConfigConstants {
 
+// Seconds from an invitation to its encouragement when no record says otherwise.
+constexpr int kDefaultEncourageDelay = 5;
+
 // Feature types of the monitored-room dialogs: which room list of the settings they work on.
 enum RoomFeature : int {
     kJoinRooms = 1,

@@ -1,6 +1,8 @@
 #include "plugincfgmgr.h"
 
 #include "config/inviteroomset.h"
+#include "config/configconstants.h"
+#include "config/invitesettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,7 @@
 
 namespace {
 const QString kChatroomSuffix = QStringLiteral("@chatroom");
-constexpr int kDefaultEncourageDelay = 5;
+using ConfigConstants::kDefaultEncourageDelay;
 constexpr int kMinLegacyEncourageDelay = 2;
 
 QStringList StringsOf(const QJsonValue& value)
@@ -61,6 +63,7 @@ QStringList WithoutEmpty(const QStringList& list)
 
 CPluginCfgMgr::CPluginCfgMgr(QObject* parent) : QObject(parent)
 {
+    PublishInviteSettings();
 }
 
 CPluginCfgMgr::~CPluginCfgMgr()
@@ -96,6 +99,7 @@ void CPluginCfgMgr::ResetForNewUser()
     // groups an earlier start in this process left behind.
     if (!m_roomSets.isEmpty()) {
         ClearRoomSets();
+        PublishInviteSettings();
         emit sgnInviteRoomChanged(m_roomSets.size());
     }
 }
@@ -210,6 +214,7 @@ bool CPluginCfgMgr::ParseCfg(const QJsonObject& cfg)
     m_syncToAll = cfg.value(QStringLiteral("is_sync_to_all_statistic")).toBool(false);
     m_joinNewRoom = cfg.value(QStringLiteral("is_join_new_room")).toBool(false);
 
+    PublishInviteSettings();
     emit sgnInviteRoomChanged(m_roomSets.size());
     return uploadNeeded;
 }
@@ -228,6 +233,8 @@ QJsonObject CPluginCfgMgr::ToJson()
     json.insert(QStringLiteral("active_room_list"), QJsonArray::fromStringList(m_activeRooms));
     json.insert(QStringLiteral("is_sync_to_all_statistic"), m_syncToAll);
     json.insert(QStringLiteral("is_join_new_room"), m_joinNewRoom);
+    // Edits made on the records by the setting dialogs are uploaded through here.
+    PublishInviteSettings();
     return json;
 }
 
@@ -290,6 +297,7 @@ void CPluginCfgMgr::ApplyChangeSet(const QMap<QString, QString>& changes)
 
     if (has("invite_encourage_block_list"))
         m_blockUsers = text("invite_encourage_block_list").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    PublishInviteSettings();
 }
 
 QList<CInviteRoomSet*> CPluginCfgMgr::RoomSetList() const
@@ -304,6 +312,21 @@ CInviteRoomSet* CPluginCfgMgr::GetDefaultRoomSet()
             return set;
     }
     return AddDefaultRoomSet();
+}
+
+const CInviteRoomSet* CPluginCfgMgr::DefaultRoomSetIfAny() const
+{
+    for (const CInviteRoomSet* set : m_roomSets) {
+        if (set->is_default_set)
+            return set;
+    }
+    return nullptr;
+}
+
+void CPluginCfgMgr::PublishInviteSettings()
+{
+    m_inviteSettings = std::make_shared<const CInviteSettings>(m_roomSets, DefaultRoomSetIfAny());
+    emit sgnInviteSettingsChanged(m_inviteSettings);
 }
 
 CInviteRoomSet* CPluginCfgMgr::FindRoomSet(const QString& roomWxid) const
@@ -340,6 +363,7 @@ CInviteRoomSet* CPluginCfgMgr::AddDefaultRoomSet()
     set->encourage_is_open = false;
     set->encourage_delay_seconds = kDefaultEncourageDelay;
     m_roomSets.prepend(set);
+    PublishInviteSettings();
     return set;
 }
 
@@ -347,13 +371,7 @@ CInviteRoomSet* CPluginCfgMgr::AddInviteRoom(const QString& roomWxid)
 {
     if (roomWxid.isEmpty() || !roomWxid.endsWith(kChatroomSuffix))
         return nullptr;
-    const CInviteRoomSet* def = nullptr;
-    for (const CInviteRoomSet* set : qAsConst(m_roomSets)) {
-        if (set->is_default_set) {
-            def = set;
-            break;
-        }
-    }
+    const CInviteRoomSet* def = DefaultRoomSetIfAny();
     auto* set = new CInviteRoomSet();
     set->SetDefaultSet(false);
     set->room_is_setted = false;
@@ -367,6 +385,7 @@ CInviteRoomSet* CPluginCfgMgr::AddInviteRoom(const QString& roomWxid)
     set->command_data_is_valid_count = def ? def->command_data_is_valid_count : true;
     set->encourage_delay_seconds = def ? def->encourage_delay_seconds : kDefaultEncourageDelay;
     m_roomSets.append(set);
+    PublishInviteSettings();
     return set;
 }
 
@@ -400,6 +419,7 @@ void CPluginCfgMgr::RemoveInviteRoom(const QString& roomWxid)
         if (m_roomSets.at(i)->room_wxid == roomWxid)
             delete m_roomSets.takeAt(i);
     }
+    PublishInviteSettings();
     emit sgnInviteRoomChanged(m_roomSets.size());
 }
 
@@ -417,10 +437,7 @@ QString CPluginCfgMgr::CommandValue(const QString& roomWxid)
 {
     if (roomWxid.isEmpty())
         return QString();
-    const CInviteRoomSet* set = FindRoomSet(roomWxid);
-    if (set && !set->command_value.isEmpty())
-        return set->command_value;
-    return GetDefaultRoomSet()->command_value;
+    return CInviteSettings::ResolveCommand(FindRoomSet(roomWxid), GetDefaultRoomSet());
 }
 
 bool CPluginCfgMgr::IsEncourageOpen(const QString& roomWxid)
@@ -447,10 +464,7 @@ int CPluginCfgMgr::EncourageDelay(const QString& roomWxid)
 {
     if (roomWxid.isEmpty())
         return 0;
-    const CInviteRoomSet* set = FindRoomSet(roomWxid);
-    if (set && set->room_is_setted)
-        return set->encourage_delay_seconds;
-    return GetDefaultRoomSet()->encourage_delay_seconds;
+    return CInviteSettings::ResolveEncourageDelay(FindRoomSet(roomWxid), GetDefaultRoomSet());
 }
 
 CInviteRoomSet* CPluginCfgMgr::ReplySwitchSet(const QString& roomWxid)

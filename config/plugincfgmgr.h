@@ -9,10 +9,14 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 class CInviteRoomSet;
+class CInviteSettings;
 
 // The plugin's settings for the logged-in user. They live on the statistics server as one
-// JSON object; a local file is only an older form read once at start. GUI thread only.
+// JSON object; a local file is only an older form read once at start. GUI thread only: the
+// worker threads read the copy handed out by sgnInviteSettingsChanged.
 class CPluginCfgMgr : public QObject, public CSingleton<CPluginCfgMgr>
 {
     Q_OBJECT
@@ -59,6 +63,13 @@ public:
     bool CommandDataIsTotalCount(const QString& roomWxid);
     bool CommandDataIsValidCount(const QString& roomWxid);
 
+    // The invitation settings as the worker threads read them, as of the last change.
+    std::shared_ptr<const CInviteSettings> InviteSettings() const { return m_inviteSettings; }
+    // Hands out the current settings. The manager's own changes and ToJson (which every
+    // upload of an edit reads) call it; code that edits the records and uploads nothing calls
+    // it itself.
+    void PublishInviteSettings();
+
     // Lists and flags
     QStringList BlockUserList() const { return m_blockUsers; }
     void SetBlockUserList(const QStringList& list);
@@ -89,15 +100,20 @@ public:
 
 signals:
     void sgnInviteRoomChanged(int iInviteRoomCount);
+    // A new copy of the invitation settings, for the worker threads.
+    void sgnInviteSettingsChanged(std::shared_ptr<const CInviteSettings> settings);
 
 private:
     explicit CPluginCfgMgr(QObject* parent = nullptr);
     ~CPluginCfgMgr() override;
     void ClearRoomSets();
     CInviteRoomSet* ReplySwitchSet(const QString& roomWxid);
+    // The default record, or null; never adds one.
+    const CInviteRoomSet* DefaultRoomSetIfAny() const;
     void ActiveRoomsChanged();
 
     QList<CInviteRoomSet*> m_roomSets;
+    std::shared_ptr<const CInviteSettings> m_inviteSettings;
     QStringList m_blockUsers;
     bool m_joinOpen = true;
     QStringList m_joinRooms;

@@ -52,5 +52,14 @@ void CDbWorkerThread::BeginRun()
 
 void CDbWorkerThread::EndRun()
 {
+    if (CLockedQueue<CDbTask>* tasks = Tasks()) {
+        // A Tick without its tables takes nothing: the count bounds the loop.
+        for (int n = tasks->Count(); n > 0; --n)
+            Tick(QDateTime::currentDateTime());
+        if (const int left = tasks->Count()) {
+            qCWarning(lcDb) << metaObject()->className() << "stopped with" << left << "tasks not done, dropped";
+            tasks->Clear();
+        }
+    }
     CloseDb();
 }

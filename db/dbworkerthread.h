@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/lockedqueue.h"
 #include "base/workerthread.h"
+#include "dbtask.h"
 
 #include <QString>
 
@@ -34,6 +36,9 @@ protected:
     // The connection is open: create the tables on it and reset what a run keeps.
     virtual void OpenTables(CDBConnection* connection) = 0;
     virtual void CloseTables() = 0;
+    // The thread's queue of tasks, if it has one: what is queued at the stop is done on this
+    // run's file (one Tick a task) or dropped, never left for the file the next start opens.
+    virtual CLockedQueue<CDbTask>* Tasks() { return nullptr; }
     // Null while closed.
     CDBConnection* Connection() const { return m_connection.get(); }
 

@@ -6,6 +6,11 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+namespace {
+// The service ends a mention with a quarter-em space.
+const QString kMentionEnd = QStringLiteral("\u2005");
+} // namespace
+
 ZUdUvivo* ZUdUvivo::Instance()
 {
     // Function-local static: created on first use, thread-safe, lives until the process ends.
@@ -158,6 +163,15 @@ QPixmap ZUdUvivo::GetUserHeadImg(const QString& wxid, int size) const
     return pixmap;
 }
 
+QString ZUdUvivo::MentionName(const QString& roomId, const QString& wxid) const
+{
+    const QString inRoom = UserRoomName(roomId, wxid);
+    if (!inRoom.isEmpty())
+        return inRoom;
+    const QString nickname = m_world.User(wxid).nickname;
+    return nickname.isEmpty() ? wxid : nickname;
+}
+
 bool ZUdUvivo::SendRoomMsg(const QString& roomId, const QString& text, const QStringList& atUsers)
 {
     if (!IsUserLogin() || !m_world.HasRoom(roomId) || text.isEmpty())
@@ -166,10 +180,13 @@ bool ZUdUvivo::SendRoomMsg(const QString& roomId, const QString& text, const QSt
     for (const QString& wxid : atUsers) {
         if (!mentions.isEmpty())
             mentions += QLatin1Char(' ');
-        mentions += QLatin1Char('@') + NickName(wxid, roomId);
+        mentions += QLatin1Char('@') + MentionName(roomId, wxid);
     }
     QString posted = text;
-    posted.replace(QVnSendMsg::atlistReplace(), mentions);
+    if (posted.contains(QVnSendMsg::atlistReplace()))
+        posted.replace(QVnSendMsg::atlistReplace(), mentions);
+    else if (!mentions.isEmpty())
+        posted = mentions + kMentionEnd + posted;
     const QString sender = LoginUserID();
     m_world.AppendMessage({roomId, sender, posted, QDateTime::currentDateTime()});
     emit sgnRoomMsgPosted(roomId, sender, posted);

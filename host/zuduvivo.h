@@ -50,8 +50,13 @@ public:
     QPixmap GetUserHeadImg(const QString& wxid, int size = 40) const;
 
     // Actions
+    // Host side: the name a mention of the member shows in the group, as every member sees
+    // it: the member's name in the group, else his own nickname, else the id. Never the
+    // logged-in account's private remark.
+    QString MentionName(const QString& roomId, const QString& wxid) const;
     // Posts text into the group as the logged-in account. Each occurrence of
-    // QVnSendMsg::atlistReplace() becomes the "@name" of the mentioned members.
+    // QVnSendMsg::atlistReplace() becomes the "@name" of the mentioned members; a text
+    // without it gets the mentions in front, as the service puts them.
     bool SendRoomMsg(const QString& roomId, const QString& text, const QStringList& atUsers);
     // Delivers a request to another plugin; false when no plugin of that id listens.
     bool PluginDoWork(const QString& targetPluginId, const QJsonObject& request, bool waitForAnswer);

@@ -14,7 +14,7 @@ QString ZUdUvivoPrivate::RemoveAtUserListFromMsg(const QString& text, const QStr
 {
     QString result = text;
     for (const QString& wxid : atUsers) {
-        const QString name = ZUdUvivo::Instance()->NickName(wxid, roomId);
+        const QString name = ZUdUvivo::Instance()->MentionName(roomId, wxid);
         if (name.isEmpty())
             continue;
         const QString mention = QLatin1Char('@') + name;

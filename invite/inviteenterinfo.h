@@ -15,5 +15,7 @@ public:
     QString invitee_name;
     QDateTime invite_time;
     int delay_second = 2;
+    // The report kept in the outbox when the invitation was captured; 0 when it could not be.
+    qint64 outbox_id = 0;
 };
 Q_DECLARE_METATYPE(CInviteEnterInfo)

@@ -71,6 +71,10 @@ void CInviteLogicMgr::ConnectFacade()
                 if (bIsFromUI)
                     ResultModel()->SetRows(results);
             });
+    // A refused upload has put the previous settings back; the block list shown and used for
+    // the encouragements follows them.
+    connect(CLogicMgr::Instance(), &CLogicMgr::sgnSetPluginCfgFailed, this,
+            [this]() { m_blockModel->SetUsers(CPluginCfgMgr::Instance()->BlockUserList()); });
 }
 
 CInviteLogicMgr::~CInviteLogicMgr()

@@ -20,7 +20,15 @@ QString Key(const QString& room, const QString& member)
 
 CInviteMsgThread::CInviteMsgThread(QObject* parent) : CWorkerThread(parent)
 {
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    m_settings.Set(cfg->InviteSettings());
+    connect(cfg, &CPluginCfgMgr::sgnInviteSettingsChanged, this, &CInviteMsgThread::SetSettings);
     ConnectRequests();
+}
+
+void CInviteMsgThread::SetSettings(std::shared_ptr<const CInviteSettings> settings)
+{
+    m_settings.Set(std::move(settings));
 }
 
 void CInviteMsgThread::ConnectRequests()
@@ -28,6 +36,8 @@ void CInviteMsgThread::ConnectRequests()
     // Emitted on the worker, run by the facade on its own thread.
     CLogicMgr* facade = CLogicMgr::Instance();
     connect(this, &CInviteMsgThread::sgnInviteEnterReporting, facade, &CLogicMgr::SetKboInviteEnterRoom,
+            Qt::UniqueConnection);
+    connect(this, &CInviteMsgThread::sgnKeptReportSending, facade, &CLogicMgr::SendKeptReport,
             Qt::UniqueConnection);
     connect(this, &CInviteMsgThread::sgnInviteRankAsking, facade,
             qOverload<const QString&, const QString&, bool>(&CLogicMgr::GetKboInviteRank), Qt::UniqueConnection);
@@ -63,6 +73,36 @@ void CInviteMsgThread::Stop()
     disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
     if (CLogicMgr::Exists())
         disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
+    // The worker has ended. Left here, the invitations would go out at the next start,
+    // perhaps under another account; their kept reports name this one.
+    const QList<CInviteEnterInfo> queued = m_queue.TakeAll();
+    if (!queued.isEmpty() && CLogicMgr::Exists()) {
+        qCDebug(lcInvite) << "stop: handing on" << queued.size() << "invitations";
+        for (const CInviteEnterInfo& info : qAsConst(queued))
+            Report(info);
+    }
+    QMutexLocker locker(&m_encourageLock);
+    if (!m_encourage.isEmpty())
+        qCDebug(lcInvite) << "stop:" << m_encourage.size() << "encouragements not posted";
+    m_encourage.clear();
+    m_asked.clear();
+}
+
+void CInviteMsgThread::EmitReport(const CInviteEnterInfo& info)
+{
+    if (info.outbox_id != 0)
+        emit sgnKeptReportSending(info.outbox_id);
+    else
+        emit sgnInviteEnterReporting(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+}
+
+void CInviteMsgThread::Report(const CInviteEnterInfo& info)
+{
+    CLogicMgr* facade = CLogicMgr::Instance();
+    if (info.outbox_id != 0)
+        facade->SendKeptReport(info.outbox_id);
+    else
+        facade->SetKboInviteEnterRoom(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
 }
 
 int CInviteMsgThread::QueuedCount() const
@@ -86,6 +126,7 @@ void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoo
     const int delay = cfg->EncourageDelay(strRoomWxid);
     const QDateTime now = QDateTime::currentDateTime();
     ZUdUvivo* host = ZUdUvivo::Instance();
+    CLogicMgr* facade = CLogicMgr::Instance();
     QList<CInviteEnterInfo> infos;
     for (const QVnRoomMemInfo& member : qAsConst(members)) {
         if (member.inviterWxid.isEmpty() || member.wxid.isEmpty())
@@ -98,6 +139,8 @@ void CInviteMsgThread::OnRoomMemdetailIncrease(QString strRoomWxid, QList<QVnRoo
         info.invitee_wxid = member.wxid;
         info.invitee_name = member.name;
         info.invite_time = now;
+        // Kept now, not when a tick gets to it: a stop or a killed plugin loses nothing.
+        info.outbox_id = facade->KeepKboInviteEnterRoom(strRoomWxid, member.inviterWxid, member.wxid);
         Schedule(strRoomWxid, member.inviterWxid, now);
         infos.append(info);
     }
@@ -128,7 +171,10 @@ void CInviteMsgThread::Schedule(const QString& room, const QString& inviter, con
 
 QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QSet<QString>& unreported)
 {
-    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    // The delay is read at due time, from the newest settings handed over.
+    const std::shared_ptr<const CInviteSettings> settings = m_settings.Get();
+    if (!settings)
+        return {};
     QMutexLocker locker(&m_encourageLock);
     for (auto it = m_encourage.begin(); it != m_encourage.end(); ++it) {
         const QStringList parts = it.key().split(kKeySeparator, Qt::SkipEmptyParts);
@@ -138,7 +184,7 @@ QPair<QString, QString> CInviteMsgThread::TakeDue(const QDateTime& now, const QS
         // from it and the encouragement lost: wait a tick after the last of them went out.
         if (unreported.contains(it.key()))
             continue;
-        if (it.value().secsTo(now) < cfg->EncourageDelay(parts.at(0)))
+        if (it.value().secsTo(now) < settings->EncourageDelay(parts.at(0)))
             continue;
         m_encourage.erase(it);
         return {parts.at(0), parts.at(1)};
@@ -156,7 +202,7 @@ void CInviteMsgThread::Tick(const QDateTime& now)
         unreported.insert(Key(later.room_wxid, later.inviter_wxid));
     if (taken) {
         unreported.insert(Key(info.room_wxid, info.inviter_wxid));
-        emit sgnInviteEnterReporting(info.room_wxid, info.inviter_wxid, info.invitee_wxid);
+        EmitReport(info);
     }
 
     const QPair<QString, QString> due = TakeDue(now, unreported);

@@ -6,11 +6,20 @@
 #include "server/logicmgr.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <zuduvivo.h>
 
 CInviteQueryThread::CInviteQueryThread(QObject* parent) : CWorkerThread(parent)
 {
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    m_settings.Set(cfg->InviteSettings());
+    connect(cfg, &CPluginCfgMgr::sgnInviteSettingsChanged, this, &CInviteQueryThread::SetSettings);
     ConnectRequests();
+}
+
+void CInviteQueryThread::SetSettings(std::shared_ptr<const CInviteSettings> settings)
+{
+    m_settings.Set(std::move(settings));
 }
 
 void CInviteQueryThread::ConnectRequests()
@@ -23,9 +32,6 @@ void CInviteQueryThread::ConnectRequests()
 CInviteQueryThread::~CInviteQueryThread()
 {
     Stop();
-    m_queue.Clear();
-    QMutexLocker pendingLocker(&m_pendingLock);
-    m_askers.clear();
 }
 
 void CInviteQueryThread::Start()
@@ -41,6 +47,7 @@ void CInviteQueryThread::Listen()
     CLogicMgr* facade = CLogicMgr::Instance();
     disconnect(facade, nullptr, this, nullptr);
     connect(facade, &CLogicMgr::sgnKboInviteResultQueryed, this, &CInviteQueryThread::OnKboInviteResultQueryed);
+    connect(facade, &CLogicMgr::sgnKboInviteRankFailed, this, &CInviteQueryThread::OnKboInviteRankFailed);
     ConnectRequests();
 }
 
@@ -50,6 +57,16 @@ void CInviteQueryThread::Stop()
     if (CLogicMgr::Exists())
         disconnect(CLogicMgr::Instance(), nullptr, this, nullptr);
     disconnect(ZUdUvivo::Instance(), nullptr, this, nullptr);
+    // No answer reaches a stopped thread: commands and askers left here would be answered
+    // after the next start, perhaps under another account.
+    int dropped = 0;
+    dropped += m_queue.TakeAll().size();
+    QMutexLocker locker(&m_pendingLock);
+    dropped += m_askers.size();
+    m_askers.clear();
+    m_queries.clear();
+    if (dropped > 0)
+        qCWarning(lcInvite) << "stop:" << dropped << "commands get no reply";
 }
 
 int CInviteQueryThread::QueuedCount() const
@@ -81,56 +98,89 @@ void CInviteQueryThread::OnRecvMsg(QVnRecvMsg msg)
     }
     // Only the command itself waits for a tick: queuing every message of busy groups would
     // hold replies back for minutes and let the queue grow without bound.
-    if (!IsCommand(msg, cfg->CommandValue(room)))
+    const QString text = CommandText(msg);
+    if (text.isEmpty() || text != cfg->CommandValue(room))
         return;
     qCDebug(lcInvite) << "command from" << msg.SendUserId() << "in" << room;
-    m_queue.Add(msg);
+    m_queue.Add({room, msg.SendUserId(), text});
 }
 
-bool CInviteQueryThread::IsCommand(const QVnRecvMsg& msg, const QString& command)
+QString CInviteQueryThread::CommandText(const QVnRecvMsg& msg)
 {
-    if (command.isEmpty())
-        return false;
-    const QString text =
-        ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), msg.SendRoomId(), msg.AtUserList());
-    return !text.isEmpty() && text == command;
+    return ZUdUvivoPrivate::RemoveAtUserListFromMsg(msg.MsgText().trimmed(), msg.SendRoomId(), msg.AtUserList());
 }
 
 void CInviteQueryThread::Tick(const QDateTime& now)
 {
     Q_UNUSED(now)
-    QVnRecvMsg msg;
-    if (m_queue.TakeFirst(&msg))
-        Process(msg);
+    QueuedCommand command;
+    if (m_queue.TakeFirst(&command))
+        Process(command);
 }
 
-void CInviteQueryThread::Process(const QVnRecvMsg& msg)
+void CInviteQueryThread::Process(const QueuedCommand& command)
 {
-    const QString room = msg.SendRoomId();
     // The command may have changed since the message was queued.
-    if (!IsCommand(msg, CPluginCfgMgr::Instance()->CommandValue(room)))
+    const std::shared_ptr<const CInviteSettings> settings = m_settings.Get();
+    if (!settings || command.text != settings->CommandValue(command.room))
         return;
     {
         QMutexLocker locker(&m_pendingLock);
-        m_askers.insert(room, msg.SendUserId());
+        // A member asking again before the answer gets one reply, from the query already sent.
+        const auto askers = m_askers.equal_range(command.room);
+        if (std::find(askers.first, askers.second, command.asker) != askers.second)
+            return;
+        if (m_askers.count(command.room) >= kMaxPendingAskers) {
+            qCWarning(lcInvite) << "command of" << command.asker << "in" << command.room << "dropped:"
+                                << kMaxPendingAskers << "askers wait already";
+            return;
+        }
+        m_askers.insert(command.room, command.asker);
+        ++m_queries[command.room];
     }
-    emit sgnInviteRankAsking(room, QString(), false);
+    emit sgnInviteRankAsking(command.room, QString(), false);
 }
 
 void CInviteQueryThread::OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                                   QList<InviteResult> listResults)
 {
-    Q_UNUSED(strMemberWxid)
-    if (strRoomWxid.isEmpty() || listResults.isEmpty() || bIsFromUI)
+    if (strRoomWxid.isEmpty() || bIsFromUI)
         return;
     QMutexLocker locker(&m_pendingLock);
+    if (strMemberWxid.isEmpty())
+        EndQuery(strRoomWxid);
     qCDebug(lcInvite) << "rank answer for" << strRoomWxid << "askers" << m_askers.count(strRoomWxid);
     const QStringList askers = m_askers.values(strRoomWxid); // most recently added first
     if (askers.isEmpty())
         return;
     m_askers.remove(strRoomWxid);
+    // An empty list is a group without invitations yet: each asker hears there is no record.
     for (const QString& asker : askers)
         ZUdUvivo::Instance()->SendRoomMsg(strRoomWxid, ReplyText(strRoomWxid, asker, listResults), {asker});
+}
+
+void CInviteQueryThread::OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI)
+{
+    // The pages' queries and the encouragement's (with a member) are not the commands'.
+    if (strRoomWxid.isEmpty() || !strMemberWxid.isEmpty() || bIsFromUI)
+        return;
+    QMutexLocker locker(&m_pendingLock);
+    if (EndQuery(strRoomWxid) > 0)
+        return;
+    const int dropped = m_askers.remove(strRoomWxid);
+    if (dropped > 0)
+        qCWarning(lcInvite) << "rank query failed:" << dropped << "askers in" << strRoomWxid << "get no reply";
+}
+
+int CInviteQueryThread::EndQuery(const QString& room)
+{
+    const auto it = m_queries.find(room);
+    if (it == m_queries.end())
+        return 0;
+    if (--it.value() > 0)
+        return it.value();
+    m_queries.erase(it);
+    return 0;
 }
 
 CInviteQueryThread::ReplySwitches CInviteQueryThread::SwitchesOf(const QString& room)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/lockedqueue.h"
+#include "base/sharedsnapshot.h"
 #include "base/workerthread.h"
+#include "config/invitesettings.h"
 #include "server/inviteresult.h"
 
+#include <QHash>
 #include <QList>
 #include <QMultiMap>
 #include <QMutex>
@@ -24,6 +27,9 @@ public:
         bool people = false; // stored as command_data_is_valid_count
         bool valid = false;  // stored as command_data_is_total_count
     };
+
+    // Askers waiting for one group's rank list, at most; a member counts once.
+    static constexpr int kMaxPendingAskers = 50;
 
     explicit CInviteQueryThread(QObject* parent = nullptr);
     ~CInviteQueryThread() override;
@@ -46,18 +52,38 @@ signals:
     void sgnInviteRankAsking(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 public slots:
+    // The settings the worker reads from now on (connected to the settings manager).
+    void SetSettings(std::shared_ptr<const CInviteSettings> settings);
     void OnRecvMsg(QVnRecvMsg msg);
     void OnKboInviteResultQueryed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI,
                                   QList<InviteResult> listResults);
+    // A command's rank query failed: once no other is on its way for the group, its askers
+    // are dropped (and logged) rather than served by some much later answer.
+    void OnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);
 
 private:
+    // A command message as accepted on the GUI thread: the worker needs no host call.
+    struct QueuedCommand
+    {
+        QString room;
+        QString asker;
+        QString text; // trimmed, without its mentions
+    };
+
     // The rank requests go to the facade; again after a new facade was made.
     void ConnectRequests();
-    void Process(const QVnRecvMsg& msg);
-    // The text, trimmed and without its mentions, is the group's command.
-    static bool IsCommand(const QVnRecvMsg& msg, const QString& command);
+    void Process(const QueuedCommand& command);
+    // One command query of the group has been answered or has failed; the number still on
+    // its way. Under the pending lock.
+    int EndQuery(const QString& room);
+    // The text, trimmed and without its mentions.
+    static QString CommandText(const QVnRecvMsg& msg);
 
-    CLockedQueue<QVnRecvMsg> m_queue;
+    // The worker never reads the settings manager, whose records the GUI thread rebuilds.
+    CSharedSnapshot<CInviteSettings> m_settings;
+    CLockedQueue<QueuedCommand> m_queue;
     mutable QMutex m_pendingLock;
     QMultiMap<QString, QString> m_askers;
+    // Rank queries of commands on their way, per group.
+    QHash<QString, int> m_queries;
 };

@@ -45,9 +45,10 @@ CInviteRoomSetDialog::CInviteRoomSetDialog(const QString& roomWxid, QWidget* par
     foot->addWidget(m_btnSave);
     layout->addLayout(foot);
 
-    const CInviteRoomSet* set = CPluginCfgMgr::Instance()->FindRoomSet(roomWxid);
-    // A group without its own setting starts from the default's figures, not from its flags.
-    const CInviteRoomSet* source = set && set->room_is_setted ? set : nullptr;
+    // A group without its own setting opens with what it follows now: the default record.
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    const CInviteRoomSet* set = cfg->FindRoomSet(roomWxid);
+    const CInviteRoomSet* source = set && set->room_is_setted ? set : cfg->GetDefaultRoomSet();
     m_command->Load(source);
     m_encourage->Load(source);
     connect(m_btnSave, &QPushButton::clicked, this, &CInviteRoomSetDialog::OnSaveClicked);
@@ -61,7 +62,9 @@ void CInviteRoomSetDialog::OnSaveClicked()
         set = CPluginCfgMgr::Instance()->AddInviteRoom(m_roomWxid);
     if (!set)
         return;
-    const bool commandValid = m_command->IsValid(false);
+    // A typed command is kept also when no reply line is checked (the reply is then the
+    // header alone): only two empty editors mean the group's own setting goes.
+    const QString command = m_command->Command();
     const bool encourageValid = m_encourage->IsValid(false);
     QMap<QString, QString> previous;
     // The restore finds the record by its group.
@@ -76,7 +79,7 @@ void CInviteRoomSetDialog::OnSaveClicked()
     previous.insert(QStringLiteral("invite_room_encourage_delay"), QString::number(set->encourage_delay_seconds));
     previous.insert(QStringLiteral("invite_room_is_setted"), Flag(set->room_is_setted));
 
-    if (!commandValid && !encourageValid) {
+    if (command.isEmpty() && !encourageValid) {
         if (CMessageBox::question(this, QStringLiteral("删除提示"), QStringLiteral("口令和鼓励语都为空，是否删除该群设置？"))
             != QMessageBox::Yes)
             return;
@@ -90,8 +93,8 @@ void CInviteRoomSetDialog::OnSaveClicked()
         set->encourage_delay_seconds = kDefaultDelay;
         set->room_is_setted = false;
     } else {
-        set->command_value = commandValid ? m_command->Command() : QString();
-        set->command_is_open = commandValid;
+        set->command_value = command;
+        set->command_is_open = !command.isEmpty();
         set->command_data_is_rank_no = m_command->DataIsRankNo();
         set->command_data_is_total_count = m_command->DataIsTotalCount();
         set->command_data_is_valid_count = m_command->DataIsValidCount();

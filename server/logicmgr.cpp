@@ -332,6 +332,19 @@ void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& invite
                                                       OnFailureLog(Failure::InviteEnter()));
 }
 
+qint64 CLogicMgr::KeepKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member)
+{
+    return CStatisticHttpMgr::Instance()->KeepInviteEnterRoom(UserWxid(), room, inviter, member);
+}
+
+void CLogicMgr::SendKeptReport(qint64 outboxId)
+{
+    if (outboxId == 0)
+        return;
+    if (!CReportOutbox::Exists() || !CReportOutbox::Instance()->Send(outboxId))
+        qCWarning(lcServer) << "kept report" << outboxId << "no longer in the outbox";
+}
+
 void CLogicMgr::SetActiveLeaveRoom(const QString& room, const QString& member)
 {
     if (room.isEmpty() || member.isEmpty())

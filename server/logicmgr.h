@@ -64,6 +64,11 @@ public:
     void SetKboActiveMemberCount(const QStringList& rooms);
     void SetKboActiveEnterRoom(const QString& room, const QString& inviter, const QString& member);
     void SetKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member);
+    // The same report kept in the outbox at once (it survives a stop or a killed plugin) and
+    // sent by SendKeptReport (which the capture thread reaches by signal); 0 when the outbox
+    // cannot keep it. GUI thread.
+    qint64 KeepKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member);
+    void SendKeptReport(qint64 outboxId);
     void SetActiveLeaveRoom(const QString& room, const QString& member);
     void SetActiveLeaveRooms(const QString& room, const QStringList& members);
 

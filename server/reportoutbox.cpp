@@ -200,19 +200,43 @@ void CReportOutbox::Retry(const QDateTime& now)
                     query.value(4).toString(), query.value(5).toInt()});
     }
     query.finish();
-    for (const Due& d : qAsConst(due)) {
-        QSqlQuery update(Db(m_connection));
-        update.prepare(QStringLiteral("UPDATE report_outbox SET attempts = ?, next_try = ? WHERE id = ?"));
-        update.addBindValue(d.attempts + 1);
-        update.addBindValue(now.toSecsSinceEpoch() + RetryDelaySecs(d.attempts + 1));
-        update.addBindValue(d.id);
-        if (!Exec(update, QStringLiteral("schedule")))
-            continue;
-        m_inFlight.insert(d.id);
-        auto* task = new CStoredReport(d.path, d.body, d.key, d.failure);
-        task->callback = SettleOf(d.id);
-        CStatisticHttpMgr::Instance()->AddTask(task);
-    }
+    for (const Due& d : qAsConst(due))
+        Issue(d.id, d.path, d.body, d.key, d.failure, d.attempts + 1, now);
+}
+
+bool CReportOutbox::Issue(qint64 id, const QString& path, const QString& body, const QString& key,
+                          const QString& failure, int attempts, const QDateTime& now)
+{
+    QSqlQuery update(Db(m_connection));
+    update.prepare(QStringLiteral("UPDATE report_outbox SET attempts = ?, next_try = ? WHERE id = ?"));
+    update.addBindValue(attempts);
+    update.addBindValue(now.toSecsSinceEpoch() + RetryDelaySecs(attempts));
+    update.addBindValue(id);
+    if (!Exec(update, QStringLiteral("schedule")))
+        return false;
+    m_inFlight.insert(id);
+    auto* task = new CStoredReport(path, body, key, failure);
+    task->callback = SettleOf(id);
+    CStatisticHttpMgr::Instance()->AddTask(task);
+    return true;
+}
+
+bool CReportOutbox::Send(qint64 id)
+{
+    if (!IsOpen())
+        return false;
+    QSqlQuery query(Db(m_connection));
+    query.prepare(QStringLiteral("SELECT path, body, idem_key, failure_text FROM report_outbox WHERE id = ?"));
+    query.addBindValue(id);
+    if (!Exec(query, QStringLiteral("send")) || !query.next())
+        return false;
+    const QString path = query.value(0).toString();
+    const QString body = query.value(1).toString();
+    const QString key = query.value(2).toString();
+    const QString failure = query.value(3).toString();
+    query.finish();
+    // Kept with its first attempt counted: this is that attempt.
+    return Issue(id, path, body, key, failure, 1, QDateTime::currentDateTime());
 }
 
 int CReportOutbox::Count() const

@@ -45,6 +45,9 @@ public:
 
     // Keeps a report about to be sent; returns its id, or 0 when it could not be kept.
     qint64 Keep(const QString& path, const QString& body, const QString& key, const QString& failureText);
+    // Sends a report kept earlier and not sent yet (its sender held it back) now, as a
+    // retry would; false when it is not in the outbox.
+    bool Send(qint64 id);
     // The answer to a report: accepted or refused reports leave, others wait for a retry.
     void Settle(qint64 id, int code, const QString& message);
     // Settle of the kept report id, for a report's callback; does nothing once the outbox is gone.
@@ -62,6 +65,9 @@ private:
     ~CReportOutbox() override;
 
     void DropBeyondBounds(const QDateTime& now);
+    // Counts the attempt, schedules the next and hands the report to the request queue.
+    bool Issue(qint64 id, const QString& path, const QString& body, const QString& key, const QString& failure,
+               int attempts, const QDateTime& now);
     void OnRetryTimer();
 
     QString m_connection;

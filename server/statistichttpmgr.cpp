@@ -244,6 +244,16 @@ void CStatisticHttpMgr::SetInviteEnterRoom(const QString& wxid, const QString& r
     Issue(new CSetInviteEnterRoom(wxid, room, inviter, member), std::move(callback));
 }
 
+qint64 CStatisticHttpMgr::KeepInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
+                                              const QString& member)
+{
+    if (wxid.isEmpty() || room.isEmpty() || inviter.isEmpty() || member.isEmpty())
+        return 0;
+    const CSetInviteEnterRoom report(wxid, room, inviter, member);
+    return CReportOutbox::Instance()->Keep(report.ApiPath(), report.Body(), report.IdempotencyKey(),
+                                           report.FailureText());
+}
+
 void CStatisticHttpMgr::GetPluginCfg(ReplyCallback callback)
 {
     Issue(ForThisPlugin(new CGetPluginCfg()), std::move(callback));

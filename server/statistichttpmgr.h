@@ -59,6 +59,10 @@ public:
     void ClearInviteData(const QString& wxid, const QString& room, CodeCallback callback);
     void SetInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter, const QString& member,
                             ReplyCallback callback);
+    // Keeps that report in the report outbox without sending it; its outbox id, 0 when the
+    // outbox cannot keep it. CReportOutbox::Send sends it later.
+    qint64 KeepInviteEnterRoom(const QString& wxid, const QString& room, const QString& inviter,
+                               const QString& member);
 
     // Plugin settings
     void GetPluginCfg(ReplyCallback callback);

@@ -134,6 +134,40 @@ private slots:
         QCOMPARE(posted.count(), 1);
     }
 
+    // Without the placeholder the mentions go in front; a mention is the name the member shows
+    // in the group (else his own nickname), never the operator's remark for him.
+    void sendRoomMsgMentions_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::addColumn<QString>("posted");
+        const QString at = QVnSendMsg::atlistReplace();
+        QTest::newRow("placeholder, name in the group") << kRoomA << at + " 好" << QStringList{"wxid_amy"}
+                                                        << QStringLiteral("@群里的Amy 好");
+        QTest::newRow("no placeholder: in front") << kRoomA << "好" << QStringList{"wxid_amy"}
+                                                  << QStringLiteral("@群里的Amy\u2005好");
+        QTest::newRow("two in front") << kRoomA << "好" << QStringList{"wxid_amy", "wxid_bob"}
+                                      << QStringLiteral("@群里的Amy @Bob, 店长\u2005好");
+        QTest::newRow("own nickname, not the remark") << kRoomC << "好" << QStringList{"wxid_amy"}
+                                                      << QStringLiteral("@Amy 🌸\u2005好");
+        QTest::newRow("no mention") << kRoomA << "好" << QStringList() << QStringLiteral("好");
+    }
+
+    void sendRoomMsgMentions()
+    {
+        QFETCH(QString, room);
+        QFETCH(QString, text);
+        QFETCH(QStringList, mentions);
+        QFETCH(QString, posted);
+        QSignalSpy spy(ZUdUvivo::Instance(), &ZUdUvivoPrivate::sgnRoomMsgPosted);
+        QVERIFY(ZUdUvivo::Instance()->SendRoomMsg(room, text, mentions));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(2).toString(), posted);
+        // The same text typed by a member is read without its mentions.
+        QCOMPARE(ZUdUvivoPrivate::RemoveAtUserListFromMsg(posted, room, mentions), QStringLiteral("好"));
+    }
+
     void removeMentionsFromText()
     {
         QCOMPARE(ZUdUvivoPrivate::RemoveAtUserListFromMsg(QStringLiteral("@群里的Amy\u2005排行"), kRoomA, {"wxid_amy"}),

@@ -95,7 +95,9 @@ private slots:
         command->Tick(start.addSecs(6));
         QVERIFY(Settled());
         QCOMPARE(posted.size(), 2);
-        QCOMPARE(posted.last(), QStringLiteral("你在当前群里的邀请统计如下\n排名：NO.1\n邀请总数：2\n有效邀请数：2"));
+        // The host puts the asker's mention in front of the reply.
+        QCOMPARE(posted.last(), QStringLiteral("@%1\u2005你在当前群里的邀请统计如下\n排名：NO.1\n邀请总数：2\n有效邀请数：2")
+                                    .arg(ZUdUvivo::Instance()->MentionName(kRoomA, QStringLiteral("wxid_amy"))));
         QVERIFY2(CHostLog::Texts(CHostLog::Error).isEmpty(), qPrintable(CHostLog::Texts(CHostLog::Error).join('\n')));
     }
 

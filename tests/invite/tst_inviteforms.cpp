@@ -1,6 +1,7 @@
 // The default command and encouragement dialogs: what they load, what they store and upload,
 // the delay that spreads to the groups following the default, and the restore with its tip
-// when the server refuses (a capturing loopback server) or cannot be reached.
+// when the server refuses (a capturing loopback server) or cannot be reached. Also the
+// per-group dialog's load and save, and the block list after a refused upload.
 
 #include "../server/capturingserver.h"
 #include "testworld.h"
@@ -11,8 +12,10 @@
 #include "invite/formencourage.h"
 #include "invite/invitelogicmgr.h"
 #include "config/inviteroomset.h"
+#include "invite/inviteroomsetdialog.h"
 #include "invite/invitewidgetcommand.h"
 #include "invite/invitewidgetencourage.h"
+#include "invite/roomblockusercfgdlg.h"
 #include "plugin/zirivirevorurur.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
@@ -27,6 +30,8 @@
 #include <QTest>
 #include <animatedtextedit.h>
 #include <hostlog.h>
+#include <messagebox.h>
+#include <userlistmodel.h>
 
 namespace {
 const QString kA = testworld::kRoomA;
@@ -89,6 +94,10 @@ private slots:
     void encourageEmptyStaysOpen();
     void refusedUploadRestores_data();
     void refusedUploadRestores();
+    void roomDialogOpensWithWhatTheGroupFollows_data();
+    void roomDialogOpensWithWhatTheGroupFollows();
+    void roomDialogKeepsTypedCommand();
+    void refusedBlockListRestoresBlockModel();
     void screenshots_data();
     void screenshots();
 
@@ -404,6 +413,105 @@ void TestInviteForms::refusedUploadRestores()
         QCOMPARE(form->Editor()->Delay(), 6);
     }
     QCOMPARE(TipsOn(dlg.data()), QStringList{kFailTip});
+}
+
+void TestInviteForms::roomDialogOpensWithWhatTheGroupFollows_data()
+{
+    QTest::addColumn<bool>("ownSetting");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("encourage");
+    QTest::addColumn<int>("delay");
+
+    QTest::newRow("following the default") << false << "默认口令" << "默认鼓励" << 30;
+    QTest::newRow("its own setting") << true << "本群口令" << "本群鼓励" << 45;
+}
+
+// Opened and saved unchanged, the dialog keeps what the group follows: the default's delay
+// of 30 is not saved as the box's lowest value.
+void TestInviteForms::roomDialogOpensWithWhatTheGroupFollows()
+{
+    QFETCH(bool, ownSetting);
+    QFETCH(QString, command);
+    QFETCH(QString, encourage);
+    QFETCH(int, delay);
+
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    cfg->AddInviteRooms({kA});
+    Def()->command_value = QStringLiteral("默认口令");
+    Def()->command_data_is_total_count = false;
+    Def()->encourage_value = QStringLiteral("默认鼓励");
+    Def()->encourage_delay_seconds = 30;
+    CInviteRoomSet* set = cfg->FindRoomSet(kA);
+    set->encourage_delay_seconds = 7; // a figure a group following the default never shows
+    if (ownSetting) {
+        set->room_is_setted = true;
+        set->command_value = QStringLiteral("本群口令");
+        set->encourage_value = QStringLiteral("本群鼓励");
+        set->encourage_delay_seconds = 45;
+    }
+
+    CInviteRoomSetDialog dlg(kA);
+    QCOMPARE(dlg.CommandEditor()->Command(), command);
+    QCOMPARE(dlg.CommandEditor()->DataIsTotalCount(), ownSetting);
+    QCOMPARE(dlg.EncourageEditor()->Text(), encourage);
+    QCOMPARE(dlg.EncourageEditor()->Delay(), delay);
+    dlg.OnSaveClicked();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(set->room_is_setted);
+    QCOMPARE(set->command_value, command);
+    QCOMPARE(set->encourage_value, encourage);
+    QCOMPARE(set->encourage_delay_seconds, delay);
+    QCOMPARE(cfg->EncourageDelay(kA), delay);
+    QVERIFY(Settled());
+}
+
+// A command typed with none of the three reply lines checked is stored, also without an
+// encouragement; nothing asks whether to delete the group's setting.
+void TestInviteForms::roomDialogKeepsTypedCommand()
+{
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    cfg->AddInviteRooms({kA});
+    CInviteRoomSetDialog dlg(kA);
+    dlg.CommandEditor()->findChild<QLineEdit*>(QStringLiteral("editCommand"))->setText(QStringLiteral(" 我的排名 "));
+    for (QCheckBox* box : dlg.CommandEditor()->findChildren<QCheckBox*>())
+        box->setChecked(false);
+    dlg.EncourageEditor()->TextEdit()->clear();
+    QStringList asked;
+    CMessageBox::SetAnswerHook([&asked](const QString&, const QString& text) {
+        asked << text;
+        return QMessageBox::Yes;
+    });
+    dlg.OnSaveClicked();
+    CMessageBox::SetAnswerHook({});
+    QCOMPARE(asked, QStringList());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const CInviteRoomSet* set = cfg->FindRoomSet(kA);
+    QVERIFY(set->room_is_setted);
+    QCOMPARE(set->command_value, QStringLiteral("我的排名"));
+    QVERIFY(!set->command_data_is_rank_no && !set->command_data_is_total_count && !set->command_data_is_valid_count);
+    QVERIFY(cfg->IsCommandOpen(kA));
+    QCOMPARE(cfg->CommandValue(kA), QStringLiteral("我的排名"));
+    QVERIFY(Settled());
+}
+
+// The refused list comes back in the settings and in the block model the encouragements ask.
+void TestInviteForms::refusedBlockListRestoresBlockModel()
+{
+    m_cfgSetCode = 40001;
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    cfg->SetBlockUserList({QStringLiteral("wxid_amy")});
+    CInviteLogicMgr* invite = CInviteLogicMgr::Instance();
+    invite->Reload();
+    {
+        CRoomBlockUserCfgDlg dlg;
+        dlg.BlockedModel()->AddUser(QStringLiteral("wxid_bob"));
+        dlg.OnSaveClicked();
+        QVERIFY(invite->IsEncourageBlocked(QStringLiteral("wxid_bob")));
+        QVERIFY(Settled());
+    }
+    QCOMPARE(cfg->BlockUserList(), QStringList{QStringLiteral("wxid_amy")});
+    QCOMPARE(invite->BlockList(), QStringList{QStringLiteral("wxid_amy")});
+    QVERIFY(!invite->IsEncourageBlocked(QStringLiteral("wxid_bob")));
 }
 
 void TestInviteForms::screenshots_data()

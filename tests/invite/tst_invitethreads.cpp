@@ -9,7 +9,9 @@
 #include "invite/invitemsgthread.h"
 #include "invite/invitequerythread.h"
 #include "config/inviteroomset.h"
+#include "invite/invitewritethread.h"
 #include "server/logicmgr.h"
+#include "server/reportoutbox.h"
 #include "server/statistichttpmgr.h"
 
 #include <QSignalSpy>
@@ -73,6 +75,7 @@ private slots:
         def->encourage_is_open = true;
         def->encourage_value = QStringLiteral("感谢「[昵称]」邀请[邀请总数]人进群,现排行成绩为[排行成绩]");
         def->encourage_delay_seconds = 10;
+        cfg->PublishInviteSettings(); // edited in place: no upload hands the change out
         CInviteLogicMgr::Instance()->Reload();
         m_posted.clear();
         m_postConnection = connect(ZUdUvivo::Instance(), &ZUdUvivoPrivate::sgnRoomMsgPosted, this,
@@ -205,10 +208,12 @@ private slots:
         }
         QCOMPARE(m_posted.size(), 1);
         QCOMPARE(m_posted.first().room, kRoomA);
-        // The mention placeholder became the inviter's name in the group.
+        // The mention placeholder became the inviter's name in the group; without one the
+        // host puts the mention in front.
         QVERIFY(!m_posted.first().text.contains(QVnSendMsg::atlistReplace()));
-        const QString mention = QLatin1Char('@') + ZUdUvivo::Instance()->NickName("wxid_bob", kRoomA);
-        QCOMPARE(m_posted.first().text.contains(mention), pattern.contains(QStringLiteral("[昵称]")));
+        const QString mention = QLatin1Char('@') + ZUdUvivo::Instance()->MentionName(kRoomA, "wxid_bob");
+        QVERIFY(m_posted.first().text.contains(mention));
+        QCOMPARE(m_posted.first().text.startsWith(mention), !pattern.contains(QStringLiteral("[昵称]")));
     }
 
     void answersThatDoNotEncourage()
@@ -341,6 +346,118 @@ private slots:
         QVERIFY(m_posted.at(0).text.contains(QStringLiteral("NO.2")));
         QVERIFY(m_posted.at(1).text.contains(QStringLiteral("NO.1")));
         QCOMPARE(thread.PendingAskerCount(), 0);
+    }
+
+    // A group without invitations answers with an empty list: every asker hears so, once.
+    void emptyRankAnswersEachAsker()
+    {
+        CInviteQueryThread thread;
+        for (const char* asker : {"wxid_amy", "wxid_bob", "wxid_amy"})
+            thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QString::fromLatin1(asker), QVnRecvMsg::TextMsg, kCommand));
+        for (int tick = 0; tick < 3; ++tick)
+            thread.Tick(kT0.addSecs(tick));
+        QCOMPARE(thread.PendingAskerCount(), 2); // the member asking twice waits once
+        QCOMPARE(m_started->size(), 2);
+        thread.OnKboInviteResultQueryed(kRoomA, QString(), false, {});
+        QCOMPARE(m_posted.size(), 2);
+        // Newest asker first, each mentioned in front of the reply.
+        QCOMPARE(m_posted.at(0).text, QStringLiteral("@Bob, 店长\u2005还没有找到与你相关的邀请记录,继续加油"));
+        QCOMPARE(m_posted.at(1).text, QStringLiteral("@群里的Amy\u2005还没有找到与你相关的邀请记录,继续加油"));
+        QCOMPARE(thread.PendingAskerCount(), 0);
+    }
+
+    // A failed query drops its askers once no other query of theirs is on its way; a later
+    // answer then posts nothing stale. Failures of other queries of the group leave them.
+    void failedRankQueryDropsItsAskers()
+    {
+        CInviteQueryThread thread;
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_amy"), QVnRecvMsg::TextMsg, kCommand));
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_bob"), QVnRecvMsg::TextMsg, kCommand));
+        thread.Tick(kT0);
+        thread.Tick(kT0.addSecs(1));
+        QCOMPARE(thread.PendingAskerCount(), 2);
+        thread.OnKboInviteRankFailed(kRoomA, QStringLiteral("wxid_bob"), false); // an encouragement's
+        thread.OnKboInviteRankFailed(kRoomA, QString(), true);                   // the page's
+        thread.OnKboInviteRankFailed(kRoomA, QString(), false);                  // one of two commands'
+        QCOMPARE(thread.PendingAskerCount(), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("rank query failed: 2 askers")));
+        thread.OnKboInviteRankFailed(kRoomA, QString(), false);
+        QCOMPARE(thread.PendingAskerCount(), 0);
+        thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_bob"), false,
+                                        {Result(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)});
+        QVERIFY(m_posted.isEmpty());
+    }
+
+    void pendingAskersAreBounded()
+    {
+        CInviteQueryThread thread;
+        const int askers = CInviteQueryThread::kMaxPendingAskers + 5;
+        for (int i = 0; i < askers; ++i) {
+            thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_u%1").arg(i), QVnRecvMsg::TextMsg, kCommand));
+            thread.Tick(kT0.addSecs(i));
+        }
+        QCOMPARE(thread.PendingAskerCount(), CInviteQueryThread::kMaxPendingAskers);
+        QCOMPARE(m_started->size(), CInviteQueryThread::kMaxPendingAskers);
+    }
+
+    // A member brings in 12 people and work stops a second later: every invitation was kept
+    // in the outbox when captured, and the stop hands on what the ticks had not reached.
+    // Unanswered (nothing listens), all 12 stay kept for the retry pass.
+    void invitationsQueuedAtStopAreHandedOn()
+    {
+        CReportOutbox* outbox = CReportOutbox::Instance();
+        QVERIFY(outbox->Open(m_home.filePath(QStringLiteral("outbox_stop.db"))));
+        CInviteMsgThread thread;
+        QList<QVnRoomMemInfo> members;
+        for (int i = 0; i < 12; ++i)
+            members.append(QVnRoomMemInfo(QStringLiteral("wxid_n%1").arg(i), "新人", "wxid_bob"));
+        thread.OnRoomMemdetailIncrease(kRoomA, members);
+        QCOMPARE(outbox->Count(), 12);
+        thread.Tick(QDateTime::currentDateTime());
+        QCOMPARE(m_started->size(), 1);
+        thread.Stop();
+        QCOMPARE(thread.QueuedCount(), 0);
+        QCOMPARE(thread.PendingEncourageCount(), 0);
+        QCOMPARE(m_started->size(), 12);
+        for (const QList<QVariant>& request : qAsConst(*m_started))
+            QCOMPARE(request.at(0).toString(), QStringLiteral("/group-stat/invite"));
+        QVERIFY(Settled());
+        QCOMPARE(outbox->Count(), 12);
+        outbox->Close();
+    }
+
+    // Commands and askers do not outlive a stop: no answer would reach them, and the next
+    // start may be another account's.
+    void stopLeavesNoCommand()
+    {
+        CInviteQueryThread thread;
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_amy"), QVnRecvMsg::TextMsg, kCommand));
+        thread.OnRecvMsg(QVnRecvMsg(0, kRoomA, QStringLiteral("wxid_bob"), QVnRecvMsg::TextMsg, kCommand));
+        thread.Tick(kT0);
+        QCOMPARE(thread.QueuedCount(), 1);
+        QCOMPARE(thread.PendingAskerCount(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("stop: 2 commands get no reply")));
+        thread.Stop();
+        QCOMPARE(thread.QueuedCount(), 0);
+        QCOMPARE(thread.PendingAskerCount(), 0);
+        thread.OnKboInviteResultQueryed(kRoomA, QString(), false, {Result(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)});
+        QVERIFY(m_posted.isEmpty());
+    }
+
+    // Deletions confirmed before a stop are done on that run's history file, not left for
+    // whatever file the next start opens.
+    void historyDeletionsDoneAtStop()
+    {
+        CInviteWriteThread writer;
+        writer.SetDbPath(m_home.filePath(QStringLiteral("RoomInvite_local.db")), QString());
+        QSignalSpy deleted(&writer, &CInviteWriteThread::sgnDbInviteRoomDeleted);
+        writer.Start();
+        writer.AddDeleteRoomTask(kRoomA);
+        writer.AddDeleteRoomTask(kRoomB);
+        writer.Stop();
+        QCOMPARE(writer.PendingTaskCount(), 0);
+        QCOMPARE(deleted.size(), 2);
+        QCOMPARE(deleted.at(1).at(0).toString(), kRoomB);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "invite/invitelogicmgr.h"
 #include "invite/invitemsgthread.h"
 #include "server/logicmgr.h"
+#include "server/reportoutbox.h"
 #include "server/statistichttpmgr.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ private slots:
     void addFailureTip_data();
     void addFailureTip();
     void callsFromWorkerThread();
+    void keptReportFromWorkerThread();
     void settingsSavesInOrder();
     void usageReportBody();
     void inviteeItemsNewestFirst();
@@ -258,6 +260,30 @@ void TestFacadeReading::callsFromWorkerThread()
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().rank, 1);
     QCOMPARE(results.first().valid_people_number, 1);
+}
+
+void TestFacadeReading::keptReportFromWorkerThread()
+{
+    // An invitation kept in the outbox when it was captured goes out from the capture thread's
+    // tick through a signal: the facade sends it on its own thread, where the outbox lives.
+    Answer(R"({"errcode":0})");
+    CReportOutbox* outbox = CReportOutbox::Instance();
+    QVERIFY(outbox->Open(m_home.filePath(QStringLiteral("outbox_worker.db"))));
+    CPluginCfgMgr::Instance()->AddMissingInviteRooms({testworld::kRoomA});
+    CInviteMsgThread capture;
+    capture.OnRoomMemdetailIncrease(testworld::kRoomA, {QVnRoomMemInfo("wxid_bob", "Bob", "wxid_amy")});
+    QCOMPARE(outbox->Count(), 1);
+    QThread* worker = QThread::create([&capture]() { capture.Tick(QDateTime::currentDateTime()); });
+    worker->start();
+    QVERIFY(worker->wait(kWaitMs));
+    delete worker;
+    QCoreApplication::sendPostedEvents(CLogicMgr::Instance(), QEvent::MetaCall);
+    QVERIFY(Settled());
+    QCOMPARE(m_server.requests.size(), 1);
+    QCOMPARE(m_server.requests.first().path(), QStringLiteral("/group-stat/invite"));
+    // Accepted: it leaves the outbox.
+    QCOMPARE(outbox->Count(), 0);
+    outbox->Close();
 }
 
 void TestFacadeReading::settingsSavesInOrder()
