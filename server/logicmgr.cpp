@@ -334,6 +334,8 @@ void CLogicMgr::SetKboInviteEnterRoom(const QString& room, const QString& invite
 
 qint64 CLogicMgr::KeepKboInviteEnterRoom(const QString& room, const QString& inviter, const QString& member)
 {
+    if (!CReportOutbox::Exists() || !CReportOutbox::Instance()->IsOpen())
+        return 0;
     return CStatisticHttpMgr::Instance()->KeepInviteEnterRoom(UserWxid(), room, inviter, member);
 }
 

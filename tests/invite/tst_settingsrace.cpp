@@ -12,6 +12,7 @@
 #include "server/logicmgr.h"
 
 #include <QJsonArray>
+#include <QLoggingCategory>
 #include <QtTest>
 #include <zuduvivo.h>
 
@@ -65,6 +66,8 @@ private slots:
         QVERIFY(m_home.isValid());
         Setup(m_home);
         qputenv("VANTOR_STAT_URL", "http://127.0.0.1:9"); // nothing answers
+        // Thousands of commands beyond the askers' bound would each log a line.
+        QLoggingCategory::setFilterRules(QStringLiteral("zstat.invite.warning=false"));
     }
 
     void ticksReadWhileSettingsChange()
@@ -115,11 +118,15 @@ private slots:
 
         // The delay read at due time is the newest one: 3 s for the groups on the default,
         // 103 s for those with their own setting.
+        // On a worker as well: what the ticks ask of the facade is only posted, and this test
+        // never runs the network.
         cfg->ParseCfg(Settings(3));
-        while (capture.QueuedCount() > 0)
-            capture.Tick(tickTime);
-        capture.Tick(tickTime.addSecs(3));
-        capture.Tick(tickTime.addSecs(3));
+        std::thread([&]() {
+            while (capture.QueuedCount() > 0)
+                capture.Tick(tickTime);
+            capture.Tick(tickTime.addSecs(3));
+            capture.Tick(tickTime.addSecs(3));
+        }).join();
         QCOMPARE(capture.PendingEncourageCount(), kRooms - 2);
     }
 
