@@ -147,7 +147,8 @@ void CFilterPopupFriendTime::FitCalendars()
         for (QWidget* part : parts)
             part->ensurePolished();
         cal->ensurePolished();
-        const QFontMetrics fm(cal->findChild<QTableView*>() ? cal->findChild<QTableView*>()->font() : cal->font());
+        const QTableView* days = cal->findChild<QTableView*>();
+        const QFontMetrics fm(days ? days->font() : cal->font());
         // Seven columns wide enough for "30" and a heading and seven rows of a day each.
         const int cell = qMax(fm.horizontalAdvance(QStringLiteral("30")), fm.horizontalAdvance(QStringLiteral("六"))) + 18;
         const int row = fm.height() + 10;
