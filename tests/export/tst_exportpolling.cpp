@@ -179,7 +179,7 @@ void TestExportPolling::refusedStart()
     m_server.setResponder([answer](const CapturingServer::Request&, int) { return Json(answer); });
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     Mgr()->ExportGroupDailyStat(Params());
-    QVERIFY(failed.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("导出群统计失败请重试"));
     QCOMPARE(Mgr()->TaskCount(), 0);
@@ -249,7 +249,7 @@ void TestExportPolling::oneQueryAtATime()
     QCOMPARE(Mgr()->Task(kTaskId).iPolls, 1);
     QCOMPARE(failed.count(), 0);
     // The queue's time-out (after its one retry) ends the query as a failed one.
-    QVERIFY(failed.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
     CStatisticHttpMgr::Instance()->SetTimeoutMs(CHttpMgr::kDefaultTimeoutMs);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("导出群统计失败请重试"));
     QCOMPARE(Mgr()->TaskCount(), 0);
@@ -282,7 +282,7 @@ void TestExportPolling::downloadUrl()
     QCOMPARE(Mgr()->Task(kTaskId).strUrl, url);
     // Ready: the poll pass leaves the task to its download.
     Poll();
-    QVERIFY(finished.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kWaitMs);
     const QString path = m_exportDir->filePath(QStringLiteral("群统计20240201_093015250.csv"));
     QCOMPARE(finished.at(0).at(0).toInt(), 6);
     QCOMPARE(finished.at(0).at(1).toString(), path);
@@ -301,7 +301,7 @@ void TestExportPolling::downloadFailsHalfWay()
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     QSignalSpy finished(Mgr(), &CExportLogicMgr::sgnExportFinished);
     QVERIFY(PollAnswered());
-    QVERIFY(failed.wait(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kWaitMs);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("下载群统计导出文件失败请重试"));
     QCOMPARE(finished.count(), 0);
     QCOMPARE(Mgr()->TaskCount(), 0);
