@@ -379,7 +379,7 @@ int CActiveLogicMgr::DailySortState(int column) const
         return 0;
     // Without a usable state the daily view reads as sorted by members, ascending.
     SortKey state = m_dailySortState;
-    if (state.first < 0 || (state.second != Qt::AscendingOrder && state.second != Qt::DescendingOrder))
+    if (state.first < 0)
         state = {kColMemberNumber, Qt::AscendingOrder};
     return SortStateOf(column, m_dailyModel->IsSortable(column), state.first, state.second);
 }

@@ -139,7 +139,8 @@ private:
     QTimer* m_dateTimer = nullptr;
     QDate m_workDate = QDate::currentDate();
     QList<SortKey> m_dailySortKeys;
-    SortKey m_dailySortState{-1, Qt::SortOrder(-1)};
+    // Column -1: no sort chosen yet.
+    SortKey m_dailySortState{-1, Qt::AscendingOrder};
     int m_dailyPage = 0;
     int m_dailyPageCount = 0;
 };

@@ -23,6 +23,10 @@
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+// Exported by the TSan runtime, not declared in its public header.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+
 namespace {
 
 char g_eventQueues;
@@ -101,6 +105,14 @@ void QThread::start(Priority priority)
     if (!property(kHooked).toBool()) {
         setProperty(kHooked, true);
         connect(this, &QThread::finished, this, [this]() { __tsan_release(this); }, Qt::DirectConnection);
+        // QNetworkAccessManager's own thread runs only QtNetwork, which hands requests and
+        // replies over through QtCore's event queue from inside QtCore, where no hook can see
+        // the hand-over. None of our code runs there, so its memory accesses are not checked;
+        // our side of each hand-over still is.
+        if (objectName() == QLatin1String("QNetworkAccessManager thread")) {
+            connect(this, &QThread::started, this, []() { __tsan_ignore_thread_begin(); }, Qt::DirectConnection);
+            connect(this, &QThread::finished, this, []() { __tsan_ignore_thread_end(); }, Qt::DirectConnection);
+        }
     }
     real(this, priority);
 }
