@@ -81,6 +81,29 @@ auto CLogicMgr::OnAnswer(QString failure, Success onSuccess, std::function<void(
     };
 }
 
+template <typename Success>
+auto CLogicMgr::OnPageAnswer(Page page, QString failure, Success onSuccess, std::function<void()> onFailure)
+{
+    const quint64 tag = ++m_pageTags[page];
+    // OnAnswer has made sure the facade still exists before either of these runs.
+    auto latest = [this, page, tag]() {
+        if (m_pageTags[page] == tag)
+            return true;
+        qCDebug(lcServer) << "page" << page << "answer" << tag << "dropped, latest" << m_pageTags[page];
+        return false;
+    };
+    return OnAnswer(
+        std::move(failure),
+        [latest, onSuccess = std::move(onSuccess)](auto... values) {
+            if (latest())
+                onSuccess(std::move(values)...);
+        },
+        [latest, onFailure = std::move(onFailure)]() {
+            if (latest() && onFailure)
+                onFailure();
+        });
+}
+
 auto CLogicMgr::OnFailureLog(QString failure)
 {
     return [failure = std::move(failure)](int code, QString message, auto...) {
@@ -380,7 +403,7 @@ void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveSumData(
         UserWxid(), type, start, end, order,
-        OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
+        OnPageAnswer(kPageRoomSum, Failure::RoomSum(), [this](QJsonObject reply) {
             emit sgnKboActiveRoomSumQueryed(CActiveRoomSum::ListFromAnswer(DataArray(reply)));
         }, [this]() { emit sgnKboActiveRoomSumFailed(); }));
 }
@@ -390,7 +413,7 @@ void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end,
 {
     CStatisticHttpMgr::Instance()->GetActiveDailyData(
         UserWxid(), start, end, sortMode, groupName, page, pageSize,
-        OnAnswer(Failure::RoomDaily(), [this](QJsonObject reply) {
+        OnPageAnswer(kPageRoomDaily, Failure::RoomDaily(), [this](QJsonObject reply) {
             const QJsonObject pager = reply.value(QStringLiteral("pager")).toObject();
             emit sgnKboActiveRoomDailyQueryed(CActiveDailySum::ListFromAnswer(DataArray(reply)),
                                               pager.value(QStringLiteral("page")).toInt(),
@@ -403,7 +426,7 @@ void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveMemberData(
         UserWxid(), room, type, start, end, order,
-        OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
+        OnPageAnswer(kPageMemberSum, Failure::MemberSum(), [this, room](QJsonObject reply) {
             emit sgnKboActiveMemberSumQueryed(CActiveMemberSum::ListFromAnswer(room, DataArray(reply)));
         }, [this, room]() { emit sgnKboActiveMemberSumFailed(room); }));
 }
@@ -412,7 +435,7 @@ void CLogicMgr::QueryEnter(const QString& room, int type, const QDate& start, co
 {
     CStatisticHttpMgr::Instance()->GetActiveEnterInfo(
         UserWxid(), room, type, start, end,
-        OnAnswer(Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
+        OnPageAnswer(kPageEnter, Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
             QSet<QString> members;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
@@ -425,7 +448,7 @@ void CLogicMgr::QueryLeave(const QString& room, int type, const QDate& start, co
 {
     CStatisticHttpMgr::Instance()->GetActiveLeaveInfo(
         UserWxid(), room, type, start, end,
-        OnAnswer(Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
+        OnPageAnswer(kPageLeave, Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
             emit sgnKboActiveLeaveQueryed(room, CActiveLeaveMemberInfo::ListFromAnswer(room, DataArray(reply)), pnt);
         }, [this, room, pnt]() { emit sgnKboActiveLeaveFailed(room, pnt); }));
 }
@@ -460,14 +483,23 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
 void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI, const QDate& start,
                                  const QDate& end)
 {
-    CStatisticHttpMgr::Instance()->GetInviteRank(
-        UserWxid(), room, QString(),
-        OnAnswer(Failure::InviteRank(), [this, room, member, bIsFromUI](QJsonObject reply) {
-            const QJsonArray data = DataArray(reply);
+    auto onSuccess = [this, room, member, bIsFromUI](QJsonObject reply) {
+        const QJsonArray data = DataArray(reply);
+        // The invitees shown are the page's: an encouragement's or a command's all-time
+        // answer must not replace those of the page's range.
+        if (bIsFromUI)
             emit sgnKboInviteRankAnswered(room, data);
-            emit sgnKboInviteResultQueryed(room, member, bIsFromUI, InviteResult::RankFromAnswer(room, data));
-        }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }),
-        start, end);
+        emit sgnKboInviteResultQueryed(room, member, bIsFromUI, InviteResult::RankFromAnswer(room, data));
+    };
+    auto onFailure = [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); };
+    CStatisticHttpMgr* http = CStatisticHttpMgr::Instance();
+    // Only the page replaces its rank; the encouragements and commands each want their answer.
+    if (bIsFromUI)
+        http->GetInviteRank(UserWxid(), room, QString(),
+                            OnPageAnswer(kPageInviteRank, Failure::InviteRank(), onSuccess, onFailure), start, end);
+    else
+        http->GetInviteRank(UserWxid(), room, QString(), OnAnswer(Failure::InviteRank(), onSuccess, onFailure), start,
+                            end);
 }
 
 // Current groups ------------------------------------------------------------------------

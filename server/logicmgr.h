@@ -170,6 +170,13 @@ private:
     // callback's values after the message (the reply, where the task has one).
     template <typename Success>
     auto OnAnswer(QString failure, Success onSuccess, std::function<void()> onFailure = {});
+    // The pages whose queries replace what the page shows: only the answer to the latest
+    // query of a page may reach it.
+    enum Page { kPageRoomSum, kPageRoomDaily, kPageMemberSum, kPageEnter, kPageLeave, kPageInviteRank, kPageCount };
+    // OnAnswer for a page's query: the query takes the page's next tag, and its answer (or
+    // failure) is dropped once a later query of the same page has been issued.
+    template <typename Success>
+    auto OnPageAnswer(Page page, QString failure, Success onSuccess, std::function<void()> onFailure);
     // Reports whose success needs nothing: a failure is only logged.
     static auto OnFailureLog(QString failure);
     // Shows the failure text as a tip when asked to.
@@ -192,4 +199,5 @@ private:
     bool m_memberCountBusy = false;
     QStringList m_memberCountWaiting;
     bool m_cfgOverlapped = false;
+    quint64 m_pageTags[kPageCount] = {};
 };

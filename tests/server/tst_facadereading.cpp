@@ -46,6 +46,9 @@ private slots:
     void settingsSavesInOrder();
     void usageReportBody();
     void inviteeItemsNewestFirst();
+    void lateAnswerDropped_data();
+    void lateAnswerDropped();
+    void encouragementRankNotDroppedByPage();
 
 private:
     void Answer(const QByteArray& body);
@@ -355,6 +358,154 @@ void TestFacadeReading::inviteeItemsNewestFirst()
     for (const CInviteeItem& item : itemsA)
         inA.append(item.strInviteeWxid);
     QCOMPARE(inA, (QStringList{"wxid_m12", "wxid_m10"}));
+}
+
+namespace {
+// One page query of the facade: issued for day n of December 2026 (and the tag QPoint(n, 0)),
+// with the spies on its answer and its failure and the number its answer carries.
+struct PageQuery
+{
+    std::function<void(int n)> issue;
+    std::function<QSignalSpy*()> answer;
+    std::function<QSignalSpy*()> failure;
+    std::function<int(const QList<QVariant>& args)> marker;
+};
+
+QDate Day(int n)
+{
+    return QDate(2026, 12, n);
+}
+
+// One row every query kind reads; n is its message count, invitation count and name.
+QByteArray PageBody(int n)
+{
+    return QStringLiteral(R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom","member_wxid":"wxid_amy",)"
+                          R"("talk_number":"%1","invite_number":"%1","member_name":"n%1","date":"2026-12-01"}]})")
+        .arg(n)
+        .toUtf8();
+}
+
+bool AsksFor(const CapturingServer::Request& request, int n)
+{
+    const QByteArray day = Day(n).toString(Qt::ISODate).toUtf8();
+    return request.target.contains(day) || request.body.contains(day);
+}
+} // namespace
+Q_DECLARE_METATYPE(PageQuery)
+
+void TestFacadeReading::lateAnswerDropped_data()
+{
+    QTest::addColumn<PageQuery>("query");
+    CLogicMgr* f = CLogicMgr::Instance();
+    const QString a = testworld::kRoomA;
+    auto spy = [f](auto signal) { return [f, signal]() { return new QSignalSpy(f, signal); }; };
+    QTest::newRow("room sums") << PageQuery{
+        [f](int n) { f->GetKboActiveRoomSumDatas(2, Day(n), Day(n), {}); }, spy(&CLogicMgr::sgnKboActiveRoomSumQueryed),
+        spy(&CLogicMgr::sgnKboActiveRoomSumFailed),
+        [](const QList<QVariant>& args) { return args.at(0).value<QList<CActiveRoomSum>>().value(0).iMsgCount; }};
+    QTest::newRow("daily rows") << PageQuery{
+        [f](int n) { f->GetKboActiveRoomDailyDatas(Day(n), Day(n), 1, {}, 1, 40); },
+        spy(&CLogicMgr::sgnKboActiveRoomDailyQueryed), spy(&CLogicMgr::sgnKboActiveRoomDailyFailed),
+        [](const QList<QVariant>& args) { return args.at(0).value<QList<CActiveDailySum>>().value(0).iMsgCount; }};
+    QTest::newRow("member sums") << PageQuery{
+        [f, a](int n) { f->GetKboActiveMemberDatas(a, 2, Day(n), Day(n), {}); },
+        spy(&CLogicMgr::sgnKboActiveMemberSumQueryed), spy(&CLogicMgr::sgnKboActiveMemberSumFailed),
+        [](const QList<QVariant>& args) {
+            const QList<CActiveMemberSum> rows = args.at(0).value<QList<CActiveMemberSum>>();
+            for (const CActiveMemberSum& row : rows) {
+                if (row.strMemberWxid == QStringLiteral("wxid_amy"))
+                    return row.iMsgCount;
+            }
+            return -1;
+        }};
+    QTest::newRow("joins") << PageQuery{
+        [f, a](int n) { f->GetKboActiveEnterRangeDatas(a, Day(n), Day(n), QPoint(n, 0)); },
+        spy(&CLogicMgr::sgnKboActiveEnterQueryed), spy(&CLogicMgr::sgnKboActiveEnterFailed),
+        [](const QList<QVariant>& args) { return args.at(2).toPoint().x(); }};
+    QTest::newRow("leaves") << PageQuery{
+        [f, a](int n) { f->GetKboActiveLeaveRangeDatas(a, Day(n), Day(n), QPoint(n, 0)); },
+        spy(&CLogicMgr::sgnKboActiveLeaveQueryed), spy(&CLogicMgr::sgnKboActiveLeaveFailed),
+        [](const QList<QVariant>& args) { return args.at(2).toPoint().x(); }};
+    QTest::newRow("rank of the page") << PageQuery{
+        [f, a](int n) { f->GetKboInviteRank(a, QString(), true, Day(n), Day(n)); },
+        spy(&CLogicMgr::sgnKboInviteResultQueryed), spy(&CLogicMgr::sgnKboInviteRankFailed),
+        [](const QList<QVariant>& args) { return args.at(3).value<QList<InviteResult>>().value(0).invite_number; }};
+}
+
+void TestFacadeReading::lateAnswerDropped()
+{
+    QFETCH(PageQuery, query);
+    CPluginCfgMgr::Instance()->AddActiveRooms({testworld::kRoomA});
+    // Queries for days 1 and 3 are held; the one for day 4 fails; any other is answered.
+    m_server.setResponder([](const CapturingServer::Request& request, int) {
+        CapturingServer::Response response;
+        if (AsksFor(request, 1) || AsksFor(request, 3))
+            response.action = CapturingServer::Action::Hold;
+        else if (AsksFor(request, 4))
+            response.body = QByteArrayLiteral(R"({"errcode":5,"message":"no"})");
+        else
+            response.body = PageBody(2);
+        return response;
+    });
+    QScopedPointer<QSignalSpy> answered(query.answer());
+    QScopedPointer<QSignalSpy> failed(query.failure());
+
+    // The older query is still out when the newer one is answered; its answer comes last.
+    query.issue(1);
+    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    query.issue(2);
+    QVERIFY(answered->wait(kWaitMs));
+    QCOMPARE(query.marker(answered->first()), 2);
+    CapturingServer::Response late;
+    late.body = PageBody(1);
+    QVERIFY(m_server.Release(m_server.Held().value(0), late));
+    QVERIFY(Settled());
+    QCOMPARE(answered->size(), 1);
+    QCOMPARE(query.marker(answered->first()), 2);
+
+    // The newer query fails: the older one's answer does not fill in for it.
+    query.issue(3);
+    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    query.issue(4);
+    QVERIFY(failed->wait(kWaitMs));
+    QVERIFY(m_server.Release(m_server.Held().value(0), late));
+    QVERIFY(Settled());
+    QCOMPARE(answered->size(), 1);
+    QCOMPARE(failed->size(), 1);
+}
+
+void TestFacadeReading::encouragementRankNotDroppedByPage()
+{
+    // The page asking for its rank while an encouragement's query is out takes nothing away
+    // from the encouragement, and the encouragement's all-time invitees leave the page's alone.
+    m_server.setResponder([](const CapturingServer::Request& request, int) {
+        CapturingServer::Response response;
+        if (AsksFor(request, 5))
+            response.body = QByteArrayLiteral(
+                R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom","member_wxid":"wxid_amy","invite_number":"1",)"
+                R"("invite_list":[{"member_wxid":"wxid_bob","in_time":"2026-12-05 10:00:00"}]}]})");
+        else
+            response.action = CapturingServer::Action::Hold;
+        return response;
+    });
+    CInviteLogicMgr* invite = CInviteLogicMgr::Instance();
+    invite->ClearItems();
+    QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QStringLiteral("wxid_amy"), false);
+    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QString(), true, Day(5), Day(5));
+    QVERIFY(ranked.wait(kWaitMs));
+    CapturingServer::Response allTime;
+    allTime.body = QByteArrayLiteral(
+        R"({"errcode":0,"data":[{"group_wxid":"1001@chatroom","member_wxid":"wxid_amy","invite_number":"2",)"
+        R"("invite_list":[{"member_wxid":"wxid_bob","in_time":"2026-12-05 10:00:00"},)"
+        R"({"member_wxid":"wxid_cat","in_time":"2026-11-05 10:00:00"}]}]})");
+    QVERIFY(m_server.Release(m_server.Held().value(0), allTime));
+    QVERIFY(Settled());
+    QCOMPARE(ranked.size(), 2);
+    QCOMPARE(ranked.at(1).at(2).toBool(), false);
+    QCOMPARE(ranked.at(1).at(3).value<QList<InviteResult>>().value(0).invite_number, 2);
+    QCOMPARE(invite->Items(testworld::kRoomA, QStringLiteral("wxid_amy")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
