@@ -2,6 +2,8 @@
 
 #include "base/zstatlogging.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kQueryTimeBase = 5; // local time of the message
 constexpr int kBackdateSecs = CActiveDataThread::kSendIntervalSecs + 1;
@@ -40,6 +42,7 @@ void CActiveDataThread::Stop()
     // on, instead of dropping up to one interval of counts.
     const QDateTime now = QDateTime::currentDateTime();
     Drain(now);
+    ApplyDrops();
     MoveAllToSendList();
     m_pending.clear();
     m_rooms.clear();
@@ -63,6 +66,12 @@ void CActiveDataThread::SendNow()
     m_sendNow.store(true);
 }
 
+void CActiveDataThread::DropRoom(const QString& room)
+{
+    if (!room.isEmpty())
+        m_dropRooms.Add(room);
+}
+
 void CActiveDataThread::Tick(const QDateTime& now)
 {
     if (m_sendNow.exchange(false)) {
@@ -70,6 +79,8 @@ void CActiveDataThread::Tick(const QDateTime& now)
         m_lastSend = now.addSecs(-kBackdateSecs);
     }
     Drain(now);
+    // After the drain: the messages queued before the cancel go with the group's counts.
+    ApplyDrops();
     CheckDay(now);
     CheckInterval(now);
     SendPending(now);
@@ -134,6 +145,34 @@ void CActiveDataThread::MoveAllToSendList()
         info.dtLastMsg = p.last;
         m_sendList.append(info);
     }
+}
+
+void CActiveDataThread::ApplyDrops()
+{
+    const QList<QString> rooms = m_dropRooms.TakeAll();
+    if (rooms.isEmpty())
+        return;
+    const QSet<QString> dropped(rooms.cbegin(), rooms.cend());
+    int count = 0;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (dropped.contains(it->room)) {
+            it = m_pending.erase(it);
+            ++count;
+        } else {
+            ++it;
+        }
+    }
+    // Counts taken out for sending but not handed on yet belong to the group too.
+    count += int(m_sendList.size());
+    m_sendList.erase(std::remove_if(m_sendList.begin(), m_sendList.end(),
+                                    [&dropped](const CLocalMemberMsgInfo& info) {
+                                        return dropped.contains(info.strRoomWxid);
+                                    }),
+                     m_sendList.end());
+    count -= int(m_sendList.size());
+    for (const QString& room : dropped)
+        m_rooms.remove(room);
+    qCDebug(lcActive) << "cancelled groups" << dropped << "dropped" << count << "counts";
 }
 
 void CActiveDataThread::CheckDay(const QDateTime& now)

@@ -477,6 +477,9 @@ void CActiveLogicMgr::RemoveRoom(const QString& roomWxid)
 {
     if (roomWxid.isEmpty() || !ZUdUvivo::Instance()->IsVnRoom(roomWxid))
         return;
+    // Counts taken before the cancel must not bring the group's figures back.
+    if (m_dataThread)
+        m_dataThread->DropRoom(roomWxid);
     RoomTableModel()->RemoveRoom(roomWxid);
     DailyTableModel()->RemoveRoom(roomWxid);
     emit sgnRoomCountChanged(RoomTableModel()->rowCount());

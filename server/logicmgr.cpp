@@ -273,6 +273,7 @@ void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
 void CLogicMgr::DelKboActiveRoom(const QString& room)
 {
     CStatisticHttpMgr::Instance()->DeleteActiveRoom(UserWxid(), room, OnAnswer(Failure::DelActiveRoom(), [this, room]() {
+        DropKeptReports(room, CReportOutbox::kActivityReports);
         CPluginCfgMgr::Instance()->RemoveActiveRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
         emit sgnActiveRoomsChanged(QStringList(), {room});
@@ -289,6 +290,7 @@ void CLogicMgr::DelKboActiveRooms(const QStringList& rooms)
 void CLogicMgr::DelKboInviteRoom(const QString& room)
 {
     CStatisticHttpMgr::Instance()->DeleteInviteRoom(UserWxid(), room, OnAnswer(Failure::DelInviteRoom(), [this, room]() {
+        DropKeptReports(room, CReportOutbox::kInviteReports);
         CPluginCfgMgr::Instance()->RemoveInviteRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
         emit sgnInviteRoomsChanged(QStringList(), {room});
@@ -299,13 +301,25 @@ void CLogicMgr::DelKboInviteRoom(const QString& room)
 void CLogicMgr::ClearKboInviteRoomList()
 {
     CStatisticHttpMgr::Instance()->ClearInviteRoomList(
-        UserWxid(), OnAnswer(Failure::ClearInvite(), [this]() { emit sgnKboInviteRoomListCleared(); }));
+        UserWxid(), OnAnswer(Failure::ClearInvite(), [this]() {
+            DropKeptReports(QString(), CReportOutbox::kInviteReports);
+            emit sgnKboInviteRoomListCleared();
+        }));
 }
 
 void CLogicMgr::ClearKboInviteData(const QString& room)
 {
     CStatisticHttpMgr::Instance()->ClearInviteData(
-        UserWxid(), room, OnAnswer(Failure::ClearInvite(), [this, room]() { emit sgnKboInviteDataCleared(room); }));
+        UserWxid(), room, OnAnswer(Failure::ClearInvite(), [this, room]() {
+            DropKeptReports(room, CReportOutbox::kInviteReports);
+            emit sgnKboInviteDataCleared(room);
+        }));
+}
+
+void CLogicMgr::DropKeptReports(const QString& room, int kind)
+{
+    if (CReportOutbox::Exists())
+        CReportOutbox::Instance()->DropGroup(room, CReportOutbox::ReportKind(kind));
 }
 
 // Reports of events ---------------------------------------------------------------------

@@ -185,6 +185,9 @@ private:
     // the last of overlapping uploads is answered, the current settings go up once more,
     // alone, so that the server ends with the newest ones.
     void PushPluginCfg(const QJsonObject& cfg, std::function<void(int code, QString message)> done);
+    // Reports kept for a group whose history the server has just removed (room empty: every
+    // group) must not bring it back (CReportOutbox::ReportKind).
+    static void DropKeptReports(const QString& room, int kind);
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 

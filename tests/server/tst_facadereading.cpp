@@ -4,6 +4,8 @@
 #include "capturingserver.h"
 #include "testworld.h"
 
+#include "active/activedatathread.h"
+#include "active/activelogicmgr.h"
 #include "config/plugincfgmgr.h"
 #include "invite/invitelogicmgr.h"
 #include "invite/invitemsgthread.h"
@@ -49,6 +51,8 @@ private slots:
     void lateAnswerDropped_data();
     void lateAnswerDropped();
     void encouragementRankNotDroppedByPage();
+    void cancelledActivityGroupCountsDropped();
+    void cancelledInviteGroupInvitationsDropped();
 
 private:
     void Answer(const QByteArray& body);
@@ -506,6 +510,143 @@ void TestFacadeReading::encouragementRankNotDroppedByPage()
     QCOMPARE(ranked.at(1).at(2).toBool(), false);
     QCOMPARE(ranked.at(1).at(3).value<QList<InviteResult>>().value(0).invite_number, 2);
     QCOMPARE(invite->Items(testworld::kRoomA, QStringLiteral("wxid_amy")).size(), 1);
+}
+
+namespace {
+// The groups each live report of these requests is about, by kind: "activity" or "invite".
+QStringList ReportedGroups(const QList<CapturingServer::Request>& requests, const QString& kind)
+{
+    QStringList groups;
+    for (const CapturingServer::Request& request : requests) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QString path = request.path();
+        const bool invitation = path == QStringLiteral("/group-stat/invite")
+                                && body.value(QStringLiteral("source")).toString() == QStringLiteral("invite");
+        if (!path.startsWith(QStringLiteral("/group-stat/")) || (kind == QStringLiteral("invite")) != invitation)
+            continue;
+        if (path == QStringLiteral("/group-stat/talk")) {
+            const QJsonArray data = body.value(QStringLiteral("data")).toArray();
+            for (const QJsonValue& value : data)
+                groups.append(value.toObject().value(QStringLiteral("group_wxid")).toString());
+        } else if (path == QStringLiteral("/group-stat/invite") || path == QStringLiteral("/group-stat/out")) {
+            groups.append(body.value(QStringLiteral("group_wxid")).toString());
+        }
+    }
+    return groups;
+}
+} // namespace
+
+void TestFacadeReading::cancelledActivityGroupCountsDropped()
+{
+    // Live reports fail (and wait in the outbox for a retry); the rest succeeds.
+    m_server.setResponder([](const CapturingServer::Request& request, int) {
+        CapturingServer::Response response;
+        const QString path = request.path();
+        if (path == QStringLiteral("/group-stat/talk") || path == QStringLiteral("/group-stat/invite")
+            || path == QStringLiteral("/group-stat/out"))
+            response.body = QByteArrayLiteral(R"({"errcode":500,"message":"busy"})");
+        return response;
+    });
+    CReportOutbox* outbox = CReportOutbox::Instance();
+    QVERIFY(outbox->Open(m_home.filePath(QStringLiteral("outbox_cancel.db"))));
+    const QString a = testworld::kRoomA;
+    const QString b = testworld::kRoomB;
+    CPluginCfgMgr::Instance()->AddActiveRooms({a, b});
+    CLogicMgr* facade = CLogicMgr::Instance();
+    const QDateTime now = QDateTime::currentDateTime();
+
+    // Kept in the outbox: one count report of both groups, a join and a leave of A, and an
+    // invitation of A (the other kind, which stays).
+    facade->OnActiveMemberMsgSending(now.date(), {CLocalMemberMsgInfo{now.date(), a, "wxid_amy", 3, now, now},
+                                                  CLocalMemberMsgInfo{now.date(), b, "wxid_bob", 2, now, now}});
+    facade->SetKboActiveEnterRoom(a, QStringLiteral("wxid_amy"), QStringLiteral("wxid_bob"));
+    facade->SetActiveLeaveRoom(a, QStringLiteral("wxid_cat"));
+    QVERIFY(facade->KeepKboInviteEnterRoom(a, QStringLiteral("wxid_amy"), QStringLiteral("wxid_cat")) != 0);
+    QVERIFY(Settled());
+    // Pending in the counting thread (after a first send): a count of A and one of B.
+    CActiveDataThread* counter = CActiveLogicMgr::Instance()->GetDataThread();
+    auto message = [](const QString& room, const QString& sender, const QDateTime& time) {
+        return QVnRecvMsg(time.toSecsSinceEpoch(), room, sender, QVnRecvMsg::TextMsg, QStringLiteral("hi"));
+    };
+    counter->Begin(now);
+    counter->Tick(now);
+    counter->AddRecvMsg(message(b, QStringLiteral("wxid_bob"), now));
+    counter->Tick(now.addSecs(1));
+    counter->AddRecvMsg(message(a, QStringLiteral("wxid_amy"), now));
+    counter->AddRecvMsg(message(b, QStringLiteral("wxid_bob"), now));
+    counter->Tick(now.addSecs(2));
+    QCOMPARE(counter->PendingCount(), 2);
+    QVERIFY(Settled());
+    QCOMPARE(outbox->Count(), 5);
+
+    facade->DelKboActiveRoom(a);
+    QVERIFY(Settled());
+    QVERIFY(!CPluginCfgMgr::Instance()->IsActiveRoom(a));
+    QCOMPARE(outbox->Count(), 3); // the count reports, now of B alone, and the invitation
+    const int cancelledAt = m_server.requests.size();
+    // Everything kept and pending goes out: the retries and the counts.
+    counter->Tick(now.addSecs(3));
+    counter->SendNow();
+    counter->Tick(now.addSecs(4));
+    outbox->Retry(now.addSecs(3600));
+    QVERIFY(Settled());
+    const QList<CapturingServer::Request> after = m_server.requests.mid(cancelledAt);
+    QStringList activity = ReportedGroups(after, QStringLiteral("activity"));
+    activity.sort();
+    QCOMPARE(activity, (QStringList{b, b, b})); // the two kept counts of B and the pending one
+
+    // Added back: only what is said from now on counts.
+    facade->AddKboActiveRoomList({a}, false, false);
+    QVERIFY(Settled());
+    const int addedAt = m_server.requests.size();
+    counter->AddRecvMsg(message(a, QStringLiteral("wxid_cat"), now.addSecs(5)));
+    counter->SendNow();
+    counter->Tick(now.addSecs(6));
+    outbox->Retry(now.addSecs(7200));
+    QVERIFY(Settled());
+    const QList<CapturingServer::Request> added = m_server.requests.mid(addedAt);
+    QCOMPARE(ReportedGroups(added, QStringLiteral("activity")).count(a), 1);
+    for (const CapturingServer::Request& request : added) {
+        if (request.path() == QStringLiteral("/group-stat/talk"))
+            QVERIFY2(!request.body.contains("wxid_amy"), request.body.constData());
+    }
+    counter->DropRoom(a);
+    counter->DropRoom(b);
+    counter->Tick(now.addSecs(7));
+    outbox->Close();
+}
+
+void TestFacadeReading::cancelledInviteGroupInvitationsDropped()
+{
+    Answer(R"({"errcode":0})");
+    CReportOutbox* outbox = CReportOutbox::Instance();
+    QVERIFY(outbox->Open(m_home.filePath(QStringLiteral("outbox_invite_cancel.db"))));
+    const QString a = testworld::kRoomA;
+    const QString b = testworld::kRoomB;
+    CPluginCfgMgr::Instance()->AddMissingInviteRooms({a, b});
+    CInviteLogicMgr::Instance()->AddRooms({a, b});
+    // Captured and kept, not reported yet: two invitations in A, one in B.
+    CInviteMsgThread* capture = CInviteLogicMgr::Instance()->MsgThread();
+    capture->OnRoomMemdetailIncrease(a, {QVnRoomMemInfo("wxid_bob", "Bob", "wxid_amy"),
+                                         QVnRoomMemInfo("wxid_cat", "Cat", "wxid_amy")});
+    capture->OnRoomMemdetailIncrease(b, {QVnRoomMemInfo("wxid_cat", "Cat", "wxid_bob")});
+    QCOMPARE(capture->QueuedCount(), 3);
+    QCOMPARE(outbox->Count(), 3);
+
+    CLogicMgr::Instance()->DelKboInviteRoom(a);
+    QVERIFY(Settled());
+    QCOMPARE(capture->QueuedCount(), 1);
+    QCOMPARE(outbox->Count(), 1);
+    const int cancelledAt = m_server.requests.size();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 3; ++i)
+        capture->Tick(now.addSecs(i));
+    QCoreApplication::sendPostedEvents(CLogicMgr::Instance(), QEvent::MetaCall);
+    outbox->Retry(now.addSecs(3600));
+    QVERIFY(Settled());
+    QCOMPARE(ReportedGroups(m_server.requests.mid(cancelledAt), QStringLiteral("invite")), QStringList{b});
+    QCOMPARE(outbox->Count(), 0);
+    outbox->Close();
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
