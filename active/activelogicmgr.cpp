@@ -257,7 +257,8 @@ void CActiveLogicMgr::OnNewRoom(QString strNewRoomWxid)
     if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
         return;
     CLogicMgr* facade = CLogicMgr::Instance();
-    if (cfg->ActiveRoomCount() < facade->GetActiveRoomLimit())
+    // Additions still unanswered count: a burst of new groups must not pass the limit.
+    if (facade->ActiveRoomCountWithAdding() < facade->GetActiveRoomLimit())
         facade->AddKboActiveRoomList({strNewRoomWxid}, true, false);
 }
 

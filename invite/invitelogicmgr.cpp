@@ -296,7 +296,8 @@ void CInviteLogicMgr::OnNewRoom(QString strNewRoomWxid)
     if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
         return;
     CLogicMgr* facade = CLogicMgr::Instance();
-    if (cfg->InviteRoomCount() < facade->GetInviteRoomLimit())
+    // Additions still unanswered count: a burst of new groups must not pass the limit.
+    if (facade->InviteRoomCountWithAdding() < facade->GetInviteRoomLimit())
         facade->AddKboInviteRoomList({strNewRoomWxid}, false);
 }
 

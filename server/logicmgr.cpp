@@ -238,13 +238,46 @@ void CLogicMgr::DownloadAcviteRoomList()
         }));
 }
 
+void CLogicMgr::MarkAdding(QHash<QString, int>& adding, const QStringList& rooms, int step)
+{
+    for (const QString& room : rooms) {
+        const int left = adding.value(room) + step;
+        if (left > 0)
+            adding.insert(room, left);
+        else
+            adding.remove(room);
+    }
+}
+
+int CLogicMgr::ActiveRoomCountWithAdding() const
+{
+    const CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    int count = cfg->ActiveRoomCount();
+    for (auto it = m_activeAdding.cbegin(); it != m_activeAdding.cend(); ++it)
+        count += cfg->IsActiveRoom(it.key()) ? 0 : 1;
+    return count;
+}
+
+int CLogicMgr::InviteRoomCountWithAdding() const
+{
+    const CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    const QStringList configured = cfg->InviteRoomList();
+    int count = configured.size();
+    for (auto it = m_inviteAdding.cbegin(); it != m_inviteAdding.cend(); ++it)
+        count += configured.contains(it.key()) ? 0 : 1;
+    return count;
+}
+
 void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCount, bool bShowTip)
 {
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddActiveRooms();
+    MarkAdding(m_activeAdding, rooms, 1);
+    std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddActiveRoomList(
         UserWxid(), rooms, OnAnswer(failure, [this, rooms, bSetMemberCount]() {
+            MarkAdding(m_activeAdding, rooms, -1);
             CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
             const int before = cfg->ActiveRoomCount();
             cfg->AddActiveRooms(rooms);
@@ -253,7 +286,11 @@ void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCo
             emit sgnKboActiveRoomListAdded(rooms, before);
             if (bSetMemberCount)
                 SetKboActiveMemberCount(rooms);
-        }, TipIf(bShowTip, failure)));
+        }, [this, rooms, onFailure]() {
+            MarkAdding(m_activeAdding, rooms, -1);
+            if (onFailure)
+                onFailure();
+        }));
 }
 
 void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
@@ -261,13 +298,20 @@ void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddInviteRooms();
+    MarkAdding(m_inviteAdding, rooms, 1);
+    std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddInviteRoomList(
         UserWxid(), rooms, OnAnswer(failure, [this, rooms]() {
+            MarkAdding(m_inviteAdding, rooms, -1);
             CPluginCfgMgr::Instance()->AddMissingInviteRooms(rooms);
             SetPluginCfg(false, QMap<QString, QString>());
             emit sgnInviteRoomsChanged(rooms, QStringList());
             emit sgnKboInviteRoomListAdded(rooms);
-        }, TipIf(bShowTip, failure)));
+        }, [this, rooms, onFailure]() {
+            MarkAdding(m_inviteAdding, rooms, -1);
+            if (onFailure)
+                onFailure();
+        }));
 }
 
 void CLogicMgr::DelKboActiveRoom(const QString& room)

@@ -17,6 +17,7 @@
 #include "serverconstants.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -59,6 +60,10 @@ public:
     void ClearKboInviteData(const QString& room);
     int GetActiveRoomLimit() const { return ServerConstants::kRoomLimit; }
     int GetInviteRoomLimit() const { return ServerConstants::kRoomLimit; }
+    // The groups monitored for a feature, with those whose addition is still unanswered:
+    // what the limit is checked against, so that a burst of additions cannot pass it.
+    int ActiveRoomCountWithAdding() const;
+    int InviteRoomCountWithAdding() const;
 
     // Reports of events
     void SetKboActiveMemberCount(const QStringList& rooms);
@@ -188,6 +193,7 @@ private:
     // Reports kept for a group whose history the server has just removed (room empty: every
     // group) must not bring it back (CReportOutbox::ReportKind).
     static void DropKeptReports(const QString& room, int kind);
+    static void MarkAdding(QHash<QString, int>& adding, const QStringList& rooms, int step);
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
@@ -203,4 +209,7 @@ private:
     QStringList m_memberCountWaiting;
     bool m_cfgOverlapped = false;
     quint64 m_pageTags[kPageCount] = {};
+    // Groups whose addition is on its way, with how many requests carry each.
+    QHash<QString, int> m_activeAdding;
+    QHash<QString, int> m_inviteAdding;
 };

@@ -52,6 +52,8 @@ private slots:
     void lateAnswerDropped();
     void encouragementRankNotDroppedByPage();
     void cancelledActivityGroupCountsDropped();
+    void newGroupsBurstKeepsTheLimit_data();
+    void newGroupsBurstKeepsTheLimit();
     void cancelledInviteGroupInvitationsDropped();
 
 private:
@@ -647,6 +649,73 @@ void TestFacadeReading::cancelledInviteGroupInvitationsDropped()
     QCOMPARE(ReportedGroups(m_server.requests.mid(cancelledAt), QStringLiteral("invite")), QStringList{b});
     QCOMPARE(outbox->Count(), 0);
     outbox->Close();
+}
+
+void TestFacadeReading::newGroupsBurstKeepsTheLimit_data()
+{
+    QTest::addColumn<bool>("invite");
+    QTest::newRow("activity") << false;
+    QTest::newRow("invitation") << true;
+}
+
+void TestFacadeReading::newGroupsBurstKeepsTheLimit()
+{
+    QFETCH(bool, invite);
+    const QString addPath = invite ? QStringLiteral("/group-stat/setInviteStat") : QStringLiteral("/group-stat/setGroupStat");
+    // Additions wait for their answer; everything else succeeds.
+    m_server.setResponder([addPath](const CapturingServer::Request& request, int) {
+        CapturingServer::Response response;
+        if (request.path() == addPath)
+            response.action = CapturingServer::Action::Hold;
+        return response;
+    });
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    cfg->SetJoinNewRoom(true);
+    QStringList monitored;
+    for (int i = 0; i < CLogicMgr::Instance()->GetActiveRoomLimit() - 1; ++i)
+        monitored.append(QStringLiteral("%1@chatroom").arg(50000 + i));
+    if (invite)
+        cfg->AddInviteRooms(monitored);
+    else
+        cfg->AddActiveRooms(monitored);
+    auto newRoom = [invite](const QString& room) {
+        if (invite)
+            CInviteLogicMgr::Instance()->OnNewRoom(room);
+        else
+            CActiveLogicMgr::Instance()->OnNewRoom(room);
+    };
+    auto adds = [this, addPath]() {
+        int count = 0;
+        for (const CapturingServer::Request& request : qAsConst(m_server.requests))
+            count += request.path() == addPath ? 1 : 0;
+        return count;
+    };
+
+    // Three new groups at 299: one addition; the others would pass 300.
+    newRoom(QStringLiteral("60001@chatroom"));
+    newRoom(QStringLiteral("60002@chatroom"));
+    newRoom(QStringLiteral("60003@chatroom"));
+    QVERIFY(QTest::qWaitFor([this]() { return !m_server.Held().isEmpty(); }, kWaitMs));
+    QTest::qWait(100);
+    QCOMPARE(adds(), 1);
+
+    // A refused addition frees its place.
+    CapturingServer::Response refused;
+    refused.body = QByteArrayLiteral(R"({"errcode":5,"message":"no"})");
+    QVERIFY(m_server.Release(m_server.Held().value(0), refused));
+    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().isEmpty(); }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(CStatisticHttpMgr::Instance()->PendingCount(), 0, kWaitMs);
+    newRoom(QStringLiteral("60004@chatroom"));
+    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    QCOMPARE(adds(), 2);
+    // An accepted one takes it: 300 now, no further addition.
+    QVERIFY(m_server.Release(m_server.Held().value(0), CapturingServer::Response()));
+    QVERIFY(Settled());
+    QCOMPARE(invite ? cfg->InviteRoomCount() : cfg->ActiveRoomCount(), CLogicMgr::Instance()->GetActiveRoomLimit());
+    newRoom(QStringLiteral("60005@chatroom"));
+    QVERIFY(Settled());
+    QCOMPARE(adds(), 2);
+    cfg->SetJoinNewRoom(false);
 }
 
 QTEST_GUILESS_MAIN(TestFacadeReading)
