@@ -2,8 +2,6 @@
 
 #include "base/zstatlogging.h"
 
-#include <algorithm>
-
 namespace {
 constexpr int kQueryTimeBase = 5; // local time of the message
 constexpr int kBackdateSecs = CActiveDataThread::kSendIntervalSecs + 1;
@@ -152,6 +150,7 @@ void CActiveDataThread::ApplyDrops()
     const QList<QString> rooms = m_dropRooms.TakeAll();
     if (rooms.isEmpty())
         return;
+    // Runs before the day and interval checks: the send list is empty, all counts are pending.
     const QSet<QString> dropped(rooms.cbegin(), rooms.cend());
     int count = 0;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -162,14 +161,6 @@ void CActiveDataThread::ApplyDrops()
             ++it;
         }
     }
-    // Counts taken out for sending but not handed on yet belong to the group too.
-    count += int(m_sendList.size());
-    m_sendList.erase(std::remove_if(m_sendList.begin(), m_sendList.end(),
-                                    [&dropped](const CLocalMemberMsgInfo& info) {
-                                        return dropped.contains(info.strRoomWxid);
-                                    }),
-                     m_sendList.end());
-    count -= int(m_sendList.size());
     for (const QString& room : dropped)
         m_rooms.remove(room);
     qCDebug(lcActive) << "cancelled groups" << dropped << "dropped" << count << "counts";
