@@ -130,6 +130,9 @@ void CLogicMgr::StartWork()
 
 void CLogicMgr::StopWork()
 {
+    // Additions are counted afresh after a stop: one whose answer never came holds no place.
+    m_activeAdding.clear();
+    m_inviteAdding.clear();
     ResetPluginCfg();
 }
 
@@ -273,6 +276,9 @@ void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCo
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddActiveRooms();
+    // Without a user nothing is sent and no answer would ever end the addition.
+    if (UserWxid().isEmpty())
+        return;
     MarkAdding(m_activeAdding, rooms, 1);
     std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddActiveRoomList(
@@ -298,6 +304,9 @@ void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddInviteRooms();
+    // Without a user nothing is sent and no answer would ever end the addition.
+    if (UserWxid().isEmpty())
+        return;
     MarkAdding(m_inviteAdding, rooms, 1);
     std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddInviteRoomList(
