@@ -40,6 +40,7 @@ void CActiveDataThread::Stop()
     // on, instead of dropping up to one interval of counts.
     const QDateTime now = QDateTime::currentDateTime();
     Drain(now);
+    ApplyDrops();
     MoveAllToSendList();
     m_pending.clear();
     m_rooms.clear();
@@ -63,6 +64,12 @@ void CActiveDataThread::SendNow()
     m_sendNow.store(true);
 }
 
+void CActiveDataThread::DropRoom(const QString& room)
+{
+    if (!room.isEmpty())
+        m_dropRooms.Add(room);
+}
+
 void CActiveDataThread::Tick(const QDateTime& now)
 {
     if (m_sendNow.exchange(false)) {
@@ -70,6 +77,8 @@ void CActiveDataThread::Tick(const QDateTime& now)
         m_lastSend = now.addSecs(-kBackdateSecs);
     }
     Drain(now);
+    // After the drain: the messages queued before the cancel go with the group's counts.
+    ApplyDrops();
     CheckDay(now);
     CheckInterval(now);
     SendPending(now);
@@ -134,6 +143,27 @@ void CActiveDataThread::MoveAllToSendList()
         info.dtLastMsg = p.last;
         m_sendList.append(info);
     }
+}
+
+void CActiveDataThread::ApplyDrops()
+{
+    const QList<QString> rooms = m_dropRooms.TakeAll();
+    if (rooms.isEmpty())
+        return;
+    // Runs before the day and interval checks: the send list is empty, all counts are pending.
+    const QSet<QString> dropped(rooms.cbegin(), rooms.cend());
+    int count = 0;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (dropped.contains(it->room)) {
+            it = m_pending.erase(it);
+            ++count;
+        } else {
+            ++it;
+        }
+    }
+    for (const QString& room : dropped)
+        m_rooms.remove(room);
+    qCDebug(lcActive) << "cancelled groups" << dropped << "dropped" << count << "counts";
 }
 
 void CActiveDataThread::CheckDay(const QDateTime& now)

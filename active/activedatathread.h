@@ -38,6 +38,9 @@ public:
     void AddRecvMsg(const QVnRecvMsg& msg);
     // Everything pending goes out at the next tick.
     void SendNow();
+    // A cancelled group: its counts, pending or queued until now, are dropped at the next
+    // tick (or at the stop) by the thread that owns them. Callable from any thread.
+    void DropRoom(const QString& room);
 
     void Tick(const QDateTime& now) override;
 
@@ -66,9 +69,11 @@ private:
     void CheckInterval(const QDateTime& now);
     void SendPending(const QDateTime& now);
     void MoveAllToSendList();
+    void ApplyDrops();
     QString SharedRoom(const QString& room);
 
     CLockedQueue<QVnRecvMsg> m_queue;
+    CLockedQueue<QString> m_dropRooms;
     std::atomic_bool m_sendNow{false};
 
     // Owned by the worker (and by the caller of Stop once the worker has ended).

@@ -257,7 +257,8 @@ void CActiveLogicMgr::OnNewRoom(QString strNewRoomWxid)
     if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
         return;
     CLogicMgr* facade = CLogicMgr::Instance();
-    if (cfg->ActiveRoomCount() < facade->GetActiveRoomLimit())
+    // Additions still unanswered count: a burst of new groups must not pass the limit.
+    if (facade->ActiveRoomCountWithAdding() < facade->GetActiveRoomLimit())
         facade->AddKboActiveRoomList({strNewRoomWxid}, true, false);
 }
 
@@ -477,6 +478,9 @@ void CActiveLogicMgr::RemoveRoom(const QString& roomWxid)
 {
     if (roomWxid.isEmpty() || !ZUdUvivo::Instance()->IsVnRoom(roomWxid))
         return;
+    // Counts taken before the cancel must not bring the group's figures back.
+    if (m_dataThread)
+        m_dataThread->DropRoom(roomWxid);
     RoomTableModel()->RemoveRoom(roomWxid);
     DailyTableModel()->RemoveRoom(roomWxid);
     emit sgnRoomCountChanged(RoomTableModel()->rowCount());

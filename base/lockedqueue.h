@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 // A queue that one thread fills and another empties: the lock is held only for the list
 // operation itself, never while an item is worked on.
 template <typename T>
@@ -52,6 +54,16 @@ public:
     {
         QMutexLocker locker(&m_lock);
         return m_items.size();
+    }
+
+    // Removes the items for which drop is true; returns how many.
+    template <typename Predicate>
+    int RemoveIf(Predicate drop)
+    {
+        QMutexLocker locker(&m_lock);
+        const int before = m_items.size();
+        m_items.erase(std::remove_if(m_items.begin(), m_items.end(), drop), m_items.end());
+        return before - m_items.size();
     }
 
     void Clear()

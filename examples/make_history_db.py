@@ -85,16 +85,19 @@ def write(out_dir, world, days, seed):
         if not members:
             continue
         size = len(members) + 1
-        count = max(5, size - rnd.randint(5, 25))
-        # A few regular speakers and some occasional ones.
+        # A few regular speakers and some occasional ones, all of them members of the group.
         speakers = rnd.sample(members, min(len(members), rnd.randint(6, 10)))
+        # The member count stays within what the world's group holds, and never below the
+        # speakers, so no day's speakers outnumber its members.
+        least = min(size, len(speakers) + 1)
+        count = max(least, size - rnd.randint(0, max(1, size // 5)))
         first_msg, last_msg = {}, {}
         joins = leaves = 0
         for i in range(days):
             d = start + dt.timedelta(days=i)
             base = dt.datetime.combine(d, dt.time(8, 0))
             count += rnd.choice([0, 0, 0, 1, 1, 2, -1])
-            count = max(3, min(size + 20, count))
+            count = max(least, min(size, count))
             add("MemberCountDaily", "INSERT INTO MemberCountDaily (CountDate, RoomWxid, MemberCount, FirstUpdateTime,"
                 " LastUpdateTime, UpdateCount) VALUES (?, ?, ?, ?, ?, ?)",
                 (day_key(d), rid, count, moment(base), moment(base + dt.timedelta(hours=12)), 25))

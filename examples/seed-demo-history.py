@@ -50,34 +50,54 @@ def main():
         members = [m for m in members if m != wxid]
         if not members:
             continue
-        # Regulars speak often, the rest now and then; busier groups first in the settings.
+        # Everyone in the history is one of the group's members today: some joined during
+        # these weeks, and a few newcomers left and were brought back before today. So on any
+        # day the speakers are members present that day, never more than the group has.
         activity = {m: rnd.choice([0.6, 0.3, 0.1, 0.05, 0.02]) / (1 + index * 0.4) for m in members}
-        joined, left = {}, {}
+        pool = rnd.sample(members, len(members) // (3 if index < 4 else 8))
+        waiting = set(pool)
+        joined, absent = {}, {}  # member: its last join time; member: the days it left and came back
         daily, invites, outs = [], [], []
         talks = {}
-        count = len(members)
+
+        def present(m, day):
+            # Still in the pool: not joined yet.
+            if m in waiting:
+                return False
+            gone = absent.get(m)
+            return not (gone and gone[0] <= day < gone[1])
+
         for d in range(DAYS):
             day = first + datetime.timedelta(days=d)
+            arrivals = []
             ins = rnd.choice([0, 0, 1, 1, 2, 3, 5]) if index < 4 else rnd.choice([0, 1])
-            for _ in range(ins):
-                new = "wxid_demo_%d_%03d" % (index + 1, len(joined))
+            for _ in range(min(ins, len(pool))):
+                new = pool.pop()
+                waiting.discard(new)
                 joined[new] = at(day, rnd)
-                invites.append({"member_wxid": new, "invite_wxid": rnd.choice(members), "ctime": joined[new]})
-                # Newcomers start keen and cool down; some leave within a few weeks.
+                arrivals.append(new)
+                # Newcomers start keen and cool down; some leave for a while within a few weeks.
                 activity[new] = rnd.choice([0.5, 0.35, 0.2, 0.1])
                 if rnd.random() < 0.35:
-                    leave_day = day + datetime.timedelta(days=rnd.randint(0, 20))
-                    if leave_day < today:
-                        left[new] = max(at(leave_day, rnd), joined[new])
-            out_today = [m for m, t in left.items() if t[:10] == day.isoformat()]
+                    left_day = day + datetime.timedelta(days=rnd.randint(1, 20))
+                    back_day = left_day + datetime.timedelta(days=rnd.randint(1, 10))
+                    if back_day < today:
+                        absent[new] = (left_day, back_day)
+            out_today = [m for m, (left_day, _) in absent.items() if left_day == day]
             for m in out_today:
-                outs.append({"member_wxid": m, "ctime": left[m]})
-            count += ins - len(out_today)
+                outs.append({"member_wxid": m, "ctime": at(day, rnd)})
+            back_today = [m for m, (_, back_day) in absent.items() if back_day == day]
+            for m in back_today:
+                joined[m] = at(day, rnd)
+                arrivals.append(m)
+            for m in arrivals:
+                inviters = [o for o in members if o != m and present(o, day) and o not in arrivals]
+                invites.append({"member_wxid": m, "invite_wxid": rnd.choice(inviters or [wxid]), "ctime": joined[m]})
+            # The operator is a member too.
+            count = 1 + sum(1 for m in members if present(m, day))
             speakers = messages = 0
             for m, p in activity.items():
-                if m in joined and joined[m][:10] > day.isoformat():
-                    continue
-                if m in left and left[m][:10] < day.isoformat():
+                if not present(m, day):
                     continue
                 age = (day - datetime.date.fromisoformat(joined[m][:10])).days if m in joined else 99
                 chance = p * (0.97 ** age if m in joined else 1.0) * (0.6 if day.weekday() >= 5 else 1.0)
@@ -86,10 +106,10 @@ def main():
                     talks.setdefault(m, []).append({"date": day.isoformat(), "talk_number": n})
                     speakers += 1
                     messages += n
-            daily.append({"date": day.isoformat(), "member_number": count, "in_number": ins,
+            daily.append({"date": day.isoformat(), "member_number": count, "in_number": len(arrivals),
                           "out_number": len(out_today), "talk_number": messages, "talk_people_number": speakers})
             total_messages += messages
-        total_joins += len(joined)
+        total_joins += len(invites)
         member_daily = []
         for m, days in talks.items():
             member_daily.append({"member_wxid": m, "in_time": joined.get(m, ""),

@@ -46,6 +46,21 @@ void CInviteLogicMgr::ConnectFacade()
                 RemoveRoom(room);
         },
         Qt::DirectConnection);
+    // Invitations captured before a clear must not bring the cleared figures back.
+    connect(
+        facade, &CLogicMgr::sgnKboInviteDataCleared, this,
+        [this](QString room) {
+            if (m_msgThread && !room.isEmpty())
+                m_msgThread->DropRoom(room);
+        },
+        Qt::DirectConnection);
+    connect(
+        facade, &CLogicMgr::sgnKboInviteRoomListCleared, this,
+        [this]() {
+            if (m_msgThread)
+                m_msgThread->DropRoom(QString());
+        },
+        Qt::DirectConnection);
     // A rank answer's invitees replace the group's items before the answer is announced.
     connect(
         facade, &CLogicMgr::sgnKboInviteRankAnswered, this,
@@ -247,8 +262,12 @@ void CInviteLogicMgr::AddRooms(const QStringList& roomWxids)
 
 void CInviteLogicMgr::RemoveRoom(const QString& roomWxid)
 {
-    if (ZUdUvivo::Instance()->IsVnRoom(roomWxid))
-        m_roomModel->RemoveUser(roomWxid);
+    if (!ZUdUvivo::Instance()->IsVnRoom(roomWxid))
+        return;
+    m_roomModel->RemoveUser(roomWxid);
+    // Invitations captured before the cancel must not bring the group's figures back.
+    if (m_msgThread)
+        m_msgThread->DropRoom(roomWxid);
 }
 
 QStringList CInviteLogicMgr::RoomList() const
@@ -277,7 +296,8 @@ void CInviteLogicMgr::OnNewRoom(QString strNewRoomWxid)
     if (strNewRoomWxid.isEmpty() || !cfg->IsJoinNewRoom())
         return;
     CLogicMgr* facade = CLogicMgr::Instance();
-    if (cfg->InviteRoomCount() < facade->GetInviteRoomLimit())
+    // Additions still unanswered count: a burst of new groups must not pass the limit.
+    if (facade->InviteRoomCountWithAdding() < facade->GetInviteRoomLimit())
         facade->AddKboInviteRoomList({strNewRoomWxid}, false);
 }
 

@@ -216,6 +216,25 @@ void CInviteMsgThread::Tick(const QDateTime& now)
     emit sgnInviteRankAsking(due.first, due.second, false);
 }
 
+void CInviteMsgThread::DropRoom(const QString& room)
+{
+    auto ofRoom = [&room](const QString& other) { return room.isEmpty() || other == room; };
+    const int queued =
+        m_queue.RemoveIf([&ofRoom](const CInviteEnterInfo& info) { return ofRoom(info.room_wxid); });
+    QMutexLocker locker(&m_encourageLock);
+    auto dropKeys = [&ofRoom](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (ofRoom(it.key().section(kKeySeparator, 0, 0)))
+                it = map.erase(it);
+            else
+                ++it;
+        }
+    };
+    dropKeys(m_encourage);
+    dropKeys(m_asked);
+    qCDebug(lcInvite) << "group" << room << "dropped:" << queued << "queued invitations";
+}
+
 QString CInviteMsgThread::EncourageText(const QString& room, const InviteResult& result)
 {
     QString text = CPluginCfgMgr::Instance()->EncourageValue(room);

@@ -37,6 +37,10 @@ public:
 
     void Tick(const QDateTime& now) override;
 
+    // A group no longer monitored for invitations, or whose invitations were cleared (empty:
+    // every group): its queued invitations and its encouragements are dropped. GUI thread.
+    void DropRoom(const QString& room);
+
     // The encouragement text for a result, placeholders filled; empty when the group has none.
     static QString EncourageText(const QString& room, const InviteResult& result);
 

@@ -44,6 +44,8 @@ CActiveRoomSum CActiveRoomSum::fromJson(const QJsonObject& json)
 
 CActiveRoomSum& CActiveRoomSum::operator+=(const CActiveRoomSum& other)
 {
+    // Each group's own present members: the sum of the groups' maxima, not the maximum of sums.
+    iPresentNumber = PresentNumber() + other.PresentNumber();
     iMemberNumber += other.iMemberNumber;
     iJoinCount += other.iJoinCount;
     iLeaveCount += other.iLeaveCount;
@@ -52,11 +54,16 @@ CActiveRoomSum& CActiveRoomSum::operator+=(const CActiveRoomSum& other)
     return *this;
 }
 
+int CActiveRoomSum::PresentNumber() const
+{
+    return qMax(qMax(iPresentNumber, iMemberNumber), iTalkerCount);
+}
+
 double CActiveRoomSum::SpeakerRatio() const
 {
     if (iMemberNumber < 1)
         return 0.0;
-    return double(iTalkerCount) / double(iMemberNumber);
+    return double(iTalkerCount) / double(PresentNumber());
 }
 
 QString CActiveRoomSum::RatioText() const

@@ -17,6 +17,9 @@ public:
     int iLeaveCount = 0;
     int iMsgCount = 0;
     int iTalkerCount = 0;
+    // Members present during the range, when more than iMemberNumber tells: a summed row
+    // carries the sum of its groups' figures.
+    int iPresentNumber = 0;
 
     void Reset();
     // A fresh row for a group: counted from today, with the host's member count.
@@ -28,6 +31,10 @@ public:
     static QList<CActiveRoomSum> ListFromAnswer(const QJsonArray& data);
 
     CActiveRoomSum& operator+=(const CActiveRoomSum& other);
+    // The members present during the range: every speaker of the range was one, and so was
+    // every member counted, so at least the larger of the two (and of iPresentNumber).
+    int PresentNumber() const;
+    // Speakers over the members present, never above 1; 0 without a member count.
     double SpeakerRatio() const;
     // The page's "发言人数占比" text, e.g. "5.00%".
     QString RatioText() const;

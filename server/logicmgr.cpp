@@ -81,6 +81,29 @@ auto CLogicMgr::OnAnswer(QString failure, Success onSuccess, std::function<void(
     };
 }
 
+template <typename Success>
+auto CLogicMgr::OnPageAnswer(Page page, QString failure, Success onSuccess, std::function<void()> onFailure)
+{
+    const quint64 tag = ++m_pageTags[page];
+    // OnAnswer has made sure the facade still exists before either of these runs.
+    auto latest = [this, page, tag]() {
+        if (m_pageTags[page] == tag)
+            return true;
+        qCDebug(lcServer) << "page" << page << "answer" << tag << "dropped, latest" << m_pageTags[page];
+        return false;
+    };
+    return OnAnswer(
+        std::move(failure),
+        [latest, onSuccess = std::move(onSuccess)](auto... values) {
+            if (latest())
+                onSuccess(std::move(values)...);
+        },
+        [latest, onFailure = std::move(onFailure)]() {
+            if (latest() && onFailure)
+                onFailure();
+        });
+}
+
 auto CLogicMgr::OnFailureLog(QString failure)
 {
     return [failure = std::move(failure)](int code, QString message, auto...) {
@@ -107,6 +130,9 @@ void CLogicMgr::StartWork()
 
 void CLogicMgr::StopWork()
 {
+    // Additions are counted afresh after a stop: one whose answer never came holds no place.
+    m_activeAdding.clear();
+    m_inviteAdding.clear();
     ResetPluginCfg();
 }
 
@@ -215,13 +241,49 @@ void CLogicMgr::DownloadAcviteRoomList()
         }));
 }
 
+void CLogicMgr::MarkAdding(QHash<QString, int>& adding, const QStringList& rooms, int step)
+{
+    for (const QString& room : rooms) {
+        const int left = adding.value(room) + step;
+        if (left > 0)
+            adding.insert(room, left);
+        else
+            adding.remove(room);
+    }
+}
+
+int CLogicMgr::ActiveRoomCountWithAdding() const
+{
+    const CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    int count = cfg->ActiveRoomCount();
+    for (auto it = m_activeAdding.cbegin(); it != m_activeAdding.cend(); ++it)
+        count += cfg->IsActiveRoom(it.key()) ? 0 : 1;
+    return count;
+}
+
+int CLogicMgr::InviteRoomCountWithAdding() const
+{
+    const CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    const QStringList configured = cfg->InviteRoomList();
+    int count = configured.size();
+    for (auto it = m_inviteAdding.cbegin(); it != m_inviteAdding.cend(); ++it)
+        count += configured.contains(it.key()) ? 0 : 1;
+    return count;
+}
+
 void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCount, bool bShowTip)
 {
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddActiveRooms();
+    // Without a user nothing is sent and no answer would ever end the addition.
+    if (UserWxid().isEmpty())
+        return;
+    MarkAdding(m_activeAdding, rooms, 1);
+    std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddActiveRoomList(
         UserWxid(), rooms, OnAnswer(failure, [this, rooms, bSetMemberCount]() {
+            MarkAdding(m_activeAdding, rooms, -1);
             CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
             const int before = cfg->ActiveRoomCount();
             cfg->AddActiveRooms(rooms);
@@ -230,7 +292,11 @@ void CLogicMgr::AddKboActiveRoomList(const QStringList& rooms, bool bSetMemberCo
             emit sgnKboActiveRoomListAdded(rooms, before);
             if (bSetMemberCount)
                 SetKboActiveMemberCount(rooms);
-        }, TipIf(bShowTip, failure)));
+        }, [this, rooms, onFailure]() {
+            MarkAdding(m_activeAdding, rooms, -1);
+            if (onFailure)
+                onFailure();
+        }));
 }
 
 void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
@@ -238,18 +304,29 @@ void CLogicMgr::AddKboInviteRoomList(const QStringList& rooms, bool bShowTip)
     if (rooms.isEmpty())
         return;
     const QString failure = Failure::AddInviteRooms();
+    // Without a user nothing is sent and no answer would ever end the addition.
+    if (UserWxid().isEmpty())
+        return;
+    MarkAdding(m_inviteAdding, rooms, 1);
+    std::function<void()> onFailure = TipIf(bShowTip, failure);
     CStatisticHttpMgr::Instance()->AddInviteRoomList(
         UserWxid(), rooms, OnAnswer(failure, [this, rooms]() {
+            MarkAdding(m_inviteAdding, rooms, -1);
             CPluginCfgMgr::Instance()->AddMissingInviteRooms(rooms);
             SetPluginCfg(false, QMap<QString, QString>());
             emit sgnInviteRoomsChanged(rooms, QStringList());
             emit sgnKboInviteRoomListAdded(rooms);
-        }, TipIf(bShowTip, failure)));
+        }, [this, rooms, onFailure]() {
+            MarkAdding(m_inviteAdding, rooms, -1);
+            if (onFailure)
+                onFailure();
+        }));
 }
 
 void CLogicMgr::DelKboActiveRoom(const QString& room)
 {
     CStatisticHttpMgr::Instance()->DeleteActiveRoom(UserWxid(), room, OnAnswer(Failure::DelActiveRoom(), [this, room]() {
+        DropKeptReports(room, CReportOutbox::kActivityReports);
         CPluginCfgMgr::Instance()->RemoveActiveRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
         emit sgnActiveRoomsChanged(QStringList(), {room});
@@ -266,6 +343,7 @@ void CLogicMgr::DelKboActiveRooms(const QStringList& rooms)
 void CLogicMgr::DelKboInviteRoom(const QString& room)
 {
     CStatisticHttpMgr::Instance()->DeleteInviteRoom(UserWxid(), room, OnAnswer(Failure::DelInviteRoom(), [this, room]() {
+        DropKeptReports(room, CReportOutbox::kInviteReports);
         CPluginCfgMgr::Instance()->RemoveInviteRoom(room);
         SetPluginCfg(false, QMap<QString, QString>());
         emit sgnInviteRoomsChanged(QStringList(), {room});
@@ -276,13 +354,25 @@ void CLogicMgr::DelKboInviteRoom(const QString& room)
 void CLogicMgr::ClearKboInviteRoomList()
 {
     CStatisticHttpMgr::Instance()->ClearInviteRoomList(
-        UserWxid(), OnAnswer(Failure::ClearInvite(), [this]() { emit sgnKboInviteRoomListCleared(); }));
+        UserWxid(), OnAnswer(Failure::ClearInvite(), [this]() {
+            DropKeptReports(QString(), CReportOutbox::kInviteReports);
+            emit sgnKboInviteRoomListCleared();
+        }));
 }
 
 void CLogicMgr::ClearKboInviteData(const QString& room)
 {
     CStatisticHttpMgr::Instance()->ClearInviteData(
-        UserWxid(), room, OnAnswer(Failure::ClearInvite(), [this, room]() { emit sgnKboInviteDataCleared(room); }));
+        UserWxid(), room, OnAnswer(Failure::ClearInvite(), [this, room]() {
+            DropKeptReports(room, CReportOutbox::kInviteReports);
+            emit sgnKboInviteDataCleared(room);
+        }));
+}
+
+void CLogicMgr::DropKeptReports(const QString& room, int kind)
+{
+    if (CReportOutbox::Exists())
+        CReportOutbox::Instance()->DropGroup(room, CReportOutbox::ReportKind(kind));
 }
 
 // Reports of events ---------------------------------------------------------------------
@@ -380,7 +470,7 @@ void CLogicMgr::GetKboActiveRoomSumDatas(int type, const QDate& start, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveSumData(
         UserWxid(), type, start, end, order,
-        OnAnswer(Failure::RoomSum(), [this](QJsonObject reply) {
+        OnPageAnswer(kPageRoomSum, Failure::RoomSum(), [this](QJsonObject reply) {
             emit sgnKboActiveRoomSumQueryed(CActiveRoomSum::ListFromAnswer(DataArray(reply)));
         }, [this]() { emit sgnKboActiveRoomSumFailed(); }));
 }
@@ -390,7 +480,7 @@ void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end,
 {
     CStatisticHttpMgr::Instance()->GetActiveDailyData(
         UserWxid(), start, end, sortMode, groupName, page, pageSize,
-        OnAnswer(Failure::RoomDaily(), [this](QJsonObject reply) {
+        OnPageAnswer(kPageRoomDaily, Failure::RoomDaily(), [this](QJsonObject reply) {
             const QJsonObject pager = reply.value(QStringLiteral("pager")).toObject();
             emit sgnKboActiveRoomDailyQueryed(CActiveDailySum::ListFromAnswer(DataArray(reply)),
                                               pager.value(QStringLiteral("page")).toInt(),
@@ -403,7 +493,7 @@ void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDa
 {
     CStatisticHttpMgr::Instance()->GetActiveMemberData(
         UserWxid(), room, type, start, end, order,
-        OnAnswer(Failure::MemberSum(), [this, room](QJsonObject reply) {
+        OnPageAnswer(kPageMemberSum, Failure::MemberSum(), [this, room](QJsonObject reply) {
             emit sgnKboActiveMemberSumQueryed(CActiveMemberSum::ListFromAnswer(room, DataArray(reply)));
         }, [this, room]() { emit sgnKboActiveMemberSumFailed(room); }));
 }
@@ -412,7 +502,7 @@ void CLogicMgr::QueryEnter(const QString& room, int type, const QDate& start, co
 {
     CStatisticHttpMgr::Instance()->GetActiveEnterInfo(
         UserWxid(), room, type, start, end,
-        OnAnswer(Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
+        OnPageAnswer(kPageEnter, Failure::EnterList(), [this, room, pnt](QJsonObject reply) {
             QSet<QString> members;
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
@@ -425,7 +515,7 @@ void CLogicMgr::QueryLeave(const QString& room, int type, const QDate& start, co
 {
     CStatisticHttpMgr::Instance()->GetActiveLeaveInfo(
         UserWxid(), room, type, start, end,
-        OnAnswer(Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
+        OnPageAnswer(kPageLeave, Failure::LeaveList(), [this, room, pnt](QJsonObject reply) {
             emit sgnKboActiveLeaveQueryed(room, CActiveLeaveMemberInfo::ListFromAnswer(room, DataArray(reply)), pnt);
         }, [this, room, pnt]() { emit sgnKboActiveLeaveFailed(room, pnt); }));
 }
@@ -460,14 +550,23 @@ void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, boo
 void CLogicMgr::GetKboInviteRank(const QString& room, const QString& member, bool bIsFromUI, const QDate& start,
                                  const QDate& end)
 {
-    CStatisticHttpMgr::Instance()->GetInviteRank(
-        UserWxid(), room, QString(),
-        OnAnswer(Failure::InviteRank(), [this, room, member, bIsFromUI](QJsonObject reply) {
-            const QJsonArray data = DataArray(reply);
+    auto onSuccess = [this, room, member, bIsFromUI](QJsonObject reply) {
+        const QJsonArray data = DataArray(reply);
+        // The invitees shown are the page's: an encouragement's or a command's all-time
+        // answer must not replace those of the page's range.
+        if (bIsFromUI)
             emit sgnKboInviteRankAnswered(room, data);
-            emit sgnKboInviteResultQueryed(room, member, bIsFromUI, InviteResult::RankFromAnswer(room, data));
-        }, [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); }),
-        start, end);
+        emit sgnKboInviteResultQueryed(room, member, bIsFromUI, InviteResult::RankFromAnswer(room, data));
+    };
+    auto onFailure = [this, room, member, bIsFromUI]() { emit sgnKboInviteRankFailed(room, member, bIsFromUI); };
+    CStatisticHttpMgr* http = CStatisticHttpMgr::Instance();
+    // Only the page replaces its rank; the encouragements and commands each want their answer.
+    if (bIsFromUI)
+        http->GetInviteRank(UserWxid(), room, QString(),
+                            OnPageAnswer(kPageInviteRank, Failure::InviteRank(), onSuccess, onFailure), start, end);
+    else
+        http->GetInviteRank(UserWxid(), room, QString(), OnAnswer(Failure::InviteRank(), onSuccess, onFailure), start,
+                            end);
 }
 
 // Current groups ------------------------------------------------------------------------

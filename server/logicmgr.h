@@ -17,6 +17,7 @@
 #include "serverconstants.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -59,6 +60,10 @@ public:
     void ClearKboInviteData(const QString& room);
     int GetActiveRoomLimit() const { return ServerConstants::kRoomLimit; }
     int GetInviteRoomLimit() const { return ServerConstants::kRoomLimit; }
+    // The groups monitored for a feature, with those whose addition is still unanswered:
+    // what the limit is checked against, so that a burst of additions cannot pass it.
+    int ActiveRoomCountWithAdding() const;
+    int InviteRoomCountWithAdding() const;
 
     // Reports of events
     void SetKboActiveMemberCount(const QStringList& rooms);
@@ -170,6 +175,13 @@ private:
     // callback's values after the message (the reply, where the task has one).
     template <typename Success>
     auto OnAnswer(QString failure, Success onSuccess, std::function<void()> onFailure = {});
+    // The pages whose queries replace what the page shows: only the answer to the latest
+    // query of a page may reach it.
+    enum Page { kPageRoomSum, kPageRoomDaily, kPageMemberSum, kPageEnter, kPageLeave, kPageInviteRank, kPageCount };
+    // OnAnswer for a page's query: the query takes the page's next tag, and its answer (or
+    // failure) is dropped once a later query of the same page has been issued.
+    template <typename Success>
+    auto OnPageAnswer(Page page, QString failure, Success onSuccess, std::function<void()> onFailure);
     // Reports whose success needs nothing: a failure is only logged.
     static auto OnFailureLog(QString failure);
     // Shows the failure text as a tip when asked to.
@@ -178,6 +190,10 @@ private:
     // the last of overlapping uploads is answered, the current settings go up once more,
     // alone, so that the server ends with the newest ones.
     void PushPluginCfg(const QJsonObject& cfg, std::function<void(int code, QString message)> done);
+    // Reports kept for a group whose history the server has just removed (room empty: every
+    // group) must not bring it back (CReportOutbox::ReportKind).
+    static void DropKeptReports(const QString& room, int kind);
+    static void MarkAdding(QHash<QString, int>& adding, const QStringList& rooms, int step);
     void QueryEnter(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
     void QueryLeave(const QString& room, int type, const QDate& start, const QDate& end, const QPoint& pnt);
 
@@ -192,4 +208,8 @@ private:
     bool m_memberCountBusy = false;
     QStringList m_memberCountWaiting;
     bool m_cfgOverlapped = false;
+    quint64 m_pageTags[kPageCount] = {};
+    // Groups whose addition is on its way, with how many requests carry each.
+    QHash<QString, int> m_activeAdding;
+    QHash<QString, int> m_inviteAdding;
 };

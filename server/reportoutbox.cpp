@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,6 +22,8 @@
 
 namespace {
 const QString kConnectionName = QStringLiteral("zstat_report_outbox");
+// Joins of both features go to this path; the body's source tells an invitation's apart.
+const QString kJoinPath = QStringLiteral("/group-stat/invite");
 
 QSqlDatabase Db(const QString& connection)
 {
@@ -237,6 +242,71 @@ bool CReportOutbox::Send(qint64 id)
     query.finish();
     // Kept with its first attempt counted: this is that attempt.
     return Issue(id, path, body, key, failure, 1, QDateTime::currentDateTime());
+}
+
+int CReportOutbox::DropGroup(const QString& room, ReportKind kind)
+{
+    if (!IsOpen())
+        return 0;
+    const QString groupKey = QStringLiteral("group_wxid");
+    auto ofGroup = [&](const QJsonObject& object) {
+        return room.isEmpty() || object.value(groupKey).toString() == room;
+    };
+    QSqlQuery query(Db(m_connection));
+    // Only rows that name the group can hold its records.
+    query.prepare(QStringLiteral("SELECT id, path, body FROM report_outbox WHERE instr(body, ?) > 0"));
+    query.addBindValue(room);
+    if (!Exec(query, QStringLiteral("group rows")))
+        return 0;
+    QList<qint64> dropped;
+    QList<QPair<qint64, QString>> changed;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        const QString path = query.value(1).toString();
+        QJsonObject body = QJsonDocument::fromJson(query.value(2).toString().toUtf8()).object();
+        // One path carries both kinds of join reports; the source tells them apart.
+        const bool invitation = path == kJoinPath
+                                && body.value(QStringLiteral("source")).toString() == QLatin1String("invite");
+        if (invitation != (kind == kInviteReports))
+            continue;
+        if (body.contains(groupKey)) {
+            if (ofGroup(body))
+                dropped.append(id);
+            continue;
+        }
+        const QJsonArray data = body.value(QStringLiteral("data")).toArray();
+        QJsonArray kept;
+        for (const QJsonValue& value : data) {
+            if (!ofGroup(value.toObject()))
+                kept.append(value);
+        }
+        if (kept.size() == data.size())
+            continue;
+        if (kept.isEmpty()) {
+            dropped.append(id);
+        } else {
+            // The idempotency key stays: the server counts whichever form reaches it first.
+            body.insert(QStringLiteral("data"), kept);
+            changed.append({id, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+        }
+    }
+    query.finish();
+    for (const qint64 id : qAsConst(dropped)) {
+        query.prepare(QStringLiteral("DELETE FROM report_outbox WHERE id = ?"));
+        query.addBindValue(id);
+        Exec(query, QStringLiteral("drop group"));
+    }
+    for (const auto& change : qAsConst(changed)) {
+        query.prepare(QStringLiteral("UPDATE report_outbox SET body = ? WHERE id = ?"));
+        query.addBindValue(change.second);
+        query.addBindValue(change.first);
+        Exec(query, QStringLiteral("drop group records"));
+    }
+    const int count = dropped.size() + changed.size();
+    if (count > 0)
+        qCDebug(lcServer) << "outbox: group" << room << "no longer monitored," << dropped.size() << "reports dropped,"
+                          << changed.size() << "changed";
+    return count;
 }
 
 int CReportOutbox::Count() const

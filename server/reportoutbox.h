@@ -55,6 +55,13 @@ public:
     // Sends again what is due at now (bounded per call); the retry timer calls it.
     void Retry(const QDateTime& now);
 
+    // The two kinds of live reports a group is monitored for.
+    enum ReportKind { kActivityReports, kInviteReports };
+    // Drops what is kept for a group no longer monitored for that kind (room empty: every
+    // group): its reports leave, and its records leave the reports of several groups. A
+    // report on its way still gets its answer. Returns the reports dropped or changed.
+    int DropGroup(const QString& room, ReportKind kind);
+
     int Count() const;
     int InFlight() const { return m_inFlight.size(); }
     // Runs the event loop until no kept report waits for an answer or ms have passed.

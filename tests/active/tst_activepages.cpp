@@ -421,6 +421,27 @@ private slots:
         QCOMPARE(widget.Page(), 1);
     }
 
+    // Days of uploaded history before the monitoring start are shown as the server gives them.
+    void historyDaysBeforeTheStart()
+    {
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50)}); // counted since 1 March
+        Mgr()->SetAllDate(false);
+        CActiveDailyStatisticWidget widget;
+        widget.OnSortByDateClicked();
+        Mgr()->QueryDaily(QDate(2026, 2, 20), QDate(2026, 3, 5), kDailyByDay, QString(), 1, 40);
+        QCOMPARE(Mgr()->DateBegin(), QDate(2026, 2, 20));
+        CActiveDailySum before;
+        before.InitFrom(QDate(2026, 2, 20), kRoomA);
+        before.iMsgCount = 7;
+        CActiveDailySum after;
+        after.InitFrom(QDate(2026, 3, 2), kRoomA);
+        emit CLogicMgr::Instance()->sgnKboActiveRoomDailyQueryed({before, after}, 1, 1);
+        QAbstractItemModel* model = widget.TableView()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0, kColTalkNumber).data().toInt(), 7);
+        QVERIFY(!widget.IsQuerying());
+    }
+
     void dailyExportRefusals()
     {
         Mgr()->DailyTableModel()->Clear();

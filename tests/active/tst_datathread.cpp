@@ -218,6 +218,59 @@ private slots:
         QCOMPARE(thread.QueuedCount(), 0);
     }
 
+    // A cancelled group's counts, pending and still queued, are dropped at the next tick or
+    // at the stop; the other groups' go out, and the group counts afresh once added back.
+    void cancelledRoomDropped_data()
+    {
+        QTest::addColumn<bool>("byStop");
+        QTest::newRow("tick") << false;
+        QTest::newRow("stop") << true;
+    }
+
+    void cancelledRoomDropped()
+    {
+        QFETCH(bool, byStop);
+        const QString other = QStringLiteral("1002@chatroom");
+        CActiveDataThread thread;
+        QSignalSpy sent(&thread, &CActiveDataThread::sgnMemberMsgSending);
+        thread.Begin(kStart);
+        thread.Tick(kStart);
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_amy"), kStart.addSecs(1)));
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_bob"), kStart.addSecs(1), other));
+        thread.Tick(kStart.addSecs(2)); // sent: the start set the clock back
+        sent.clear();
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_amy"), kStart.addSecs(3)));
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_bob"), kStart.addSecs(3), other));
+        thread.Tick(kStart.addSecs(4)); // pending
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_cat"), kStart.addSecs(5))); // queued
+        thread.DropRoom(kRoom);
+        QCOMPARE(sent.size(), 0);
+        if (byStop) {
+            thread.Stop();
+        } else {
+            thread.Tick(kStart.addSecs(6));
+            thread.SendNow();
+            thread.Tick(kStart.addSecs(7));
+        }
+        QList<CLocalMemberMsgInfo> records;
+        for (const Batch& b : Batches(sent))
+            records += b.records;
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().strRoomWxid, other);
+        if (byStop)
+            return;
+        // Added back: only what is said from now on counts.
+        sent.clear();
+        thread.AddRecvMsg(Msg(QStringLiteral("wxid_amy"), kStart.addSecs(8)));
+        thread.SendNow();
+        thread.Tick(kStart.addSecs(9));
+        QCOMPARE(Batches(sent).size(), 1);
+        QCOMPARE(Batches(sent).first().records.size(), 1);
+        QCOMPARE(Batches(sent).first().records.first().strRoomWxid, kRoom);
+        QCOMPARE(Batches(sent).first().records.first().iMsgCount, 1);
+        QCOMPARE(Batches(sent).first().records.first().dtFirstMsg, kStart.addSecs(8));
+    }
+
     // A real start and stop: the thread runs on its own and the stop leaves nothing behind.
     void realStartStop()
     {

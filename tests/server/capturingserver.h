@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -43,7 +44,9 @@ public:
         }
     };
 
-    enum class Action { Reply, Close, Hang };
+    // Hold keeps the request unanswered until Release answers it, so that answers can be
+    // given in another order than the requests came.
+    enum class Action { Reply, Close, Hang, Hold };
     struct Response
     {
         Action action = Action::Reply;
@@ -71,8 +74,19 @@ public:
     void reset()
     {
         requests.clear();
+        m_held.clear();
         m_responder = nullptr;
     }
+    // Answers a held request (by its index); false when none is held under it.
+    bool Release(int index, const Response& response)
+    {
+        QTcpSocket* socket = m_held.take(index);
+        if (!socket)
+            return false;
+        Write(socket, response);
+        return true;
+    }
+    QList<int> Held() const { return m_held.keys(); }
 
     QList<Request> requests;
 
@@ -106,6 +120,9 @@ private:
         switch (response.action) {
         case Action::Hang:
             return;
+        case Action::Hold:
+            m_held.insert(index, socket);
+            return;
         case Action::Close:
             // A reply cut off in the middle: Qt's own resend of untouched requests does not kick in.
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"errc");
@@ -114,6 +131,11 @@ private:
         case Action::Reply:
             break;
         }
+        Write(socket, response);
+    }
+
+    static void Write(QTcpSocket* socket, const Response& response)
+    {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
         out += "Content-Type: " + response.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
@@ -126,4 +148,5 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     Responder m_responder;
+    QHash<int, QPointer<QTcpSocket>> m_held;
 };

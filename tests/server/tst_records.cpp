@@ -56,6 +56,7 @@ private slots:
     void roomSum();
     void ratioText_data();
     void ratioText();
+    void ratioOfSummedGroups();
     void memberSum();
     void leaveInfo();
     void inviteeItem();
@@ -186,6 +187,33 @@ void TestRecords::ratioText_data()
     QTest::newRow("half a percent") << 1 << 200 << "0.5%";
     QTest::newRow("truncated, not rounded") << 1 << 81 << "1.23%"; // 1.2345... formats as 1.235
     QTest::newRow("no members") << 3 << 0 << "0.00%";
+    // Every speaker of the range was a member during it, whatever the count at its end says.
+    QTest::newRow("more speakers than the count") << 12 << 10 << "100.00%";
+    QTest::newRow("many more speakers") << 204 << 100 << "100.00%";
+}
+
+void TestRecords::ratioOfSummedGroups()
+{
+    // The footer's sum: each group's members present, added (12 + 10), not the larger of the
+    // sums (20 members, 17 speakers).
+    CActiveRoomSum a;
+    a.iMemberNumber = 10;
+    a.iTalkerCount = 12;
+    CActiveRoomSum b;
+    b.iMemberNumber = 10;
+    b.iTalkerCount = 5;
+    CActiveRoomSum sum;
+    sum += a;
+    sum += b;
+    QCOMPARE(sum.iMemberNumber, 20);
+    QCOMPARE(sum.iTalkerCount, 17);
+    QCOMPARE(sum.PresentNumber(), 22);
+    QCOMPARE(sum.RatioText(), QStringLiteral("77.27%"));
+    QVERIFY(sum.SpeakerRatio() <= 1.0);
+    // Read from an answer the same way.
+    const CActiveRoomSum read =
+        CActiveRoomSum::fromJson(Obj(R"({"group_wxid":"1001@chatroom","member_number":"10","talk_people_number":"12"})"));
+    QCOMPARE(read.RatioText(), QStringLiteral("100.00%"));
 }
 
 void TestRecords::ratioText()
