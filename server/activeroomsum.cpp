@@ -33,6 +33,9 @@ void CActiveRoomSum::FromJson(const QJsonObject& json)
     iLeaveCount = qMax(0, CTaskHelper::TextNumber(json, "out_number"));
     iMsgCount = qMax(0, CTaskHelper::TextNumber(json, "talk_number"));
     iTalkerCount = qMax(0, CTaskHelper::TextNumber(json, "talk_people_number"));
+    // The server's members present during the range (the largest count in force on a day of
+    // it); older servers leave it out and the count at the range's end stands in.
+    iPresentNumber = qMax(0, CTaskHelper::TextNumber(json, "members_in_range"));
 }
 
 CActiveRoomSum CActiveRoomSum::fromJson(const QJsonObject& json)

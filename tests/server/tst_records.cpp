@@ -214,6 +214,12 @@ void TestRecords::ratioOfSummedGroups()
     const CActiveRoomSum read =
         CActiveRoomSum::fromJson(Obj(R"({"group_wxid":"1001@chatroom","member_number":"10","talk_people_number":"12"})"));
     QCOMPARE(read.RatioText(), QStringLiteral("100.00%"));
+    // The server's members present during the range, when it names them, is the denominator:
+    // 40 members on the range's busiest day, 10 at its end.
+    const CActiveRoomSum present = CActiveRoomSum::fromJson(Obj(
+        R"({"group_wxid":"1001@chatroom","member_number":"10","members_in_range":"40","talk_people_number":"12"})"));
+    QCOMPARE(present.PresentNumber(), 40);
+    QCOMPARE(present.RatioText(), QStringLiteral("30.00%"));
 }
 
 void TestRecords::ratioText()
