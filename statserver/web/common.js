@@ -22,11 +22,22 @@ var ZS = (function () {
     s.hidden = !text;
   }
 
-  // A card with a title, a chart area and its numbers as a table beside (wide) or below (narrow).
-  function card(title, note, headers, rows, wide) {
+  // Tables open beside their chart when the window is wide enough and they are short; a long
+  // one stays folded and opens at its full height, so no table scrolls inside the page.
+  var kOpenRows = 12;
+
+  // A card with a title and a note, no body yet.
+  function section(title, note, wide) {
     var c = el('section', 'card' + (wide ? ' wide' : ''));
     c.appendChild(el('h2', null, title));
     if (note) c.appendChild(el('p', 'note', note));
+    document.getElementById('main').appendChild(c);
+    return c;
+  }
+
+  // A card with a title, a chart area and its numbers as a table beside (wide) or below (narrow).
+  function card(title, note, headers, rows, wide) {
+    var c = section(title, note, wide);
     var body = el('div', 'body');
     var chartBox = el('div', 'chart');
     var canvas = el('canvas');
@@ -39,10 +50,13 @@ var ZS = (function () {
     var wrap = el('div', 'tablewrap');
     wrap.appendChild(table(headers, rows));
     details.appendChild(wrap);
-    if (window.matchMedia && window.matchMedia('(min-width: 900px)').matches) details.open = true;
+    if (rows.length <= kOpenRows && window.matchMedia && window.matchMedia('(min-width: 700px)').matches)
+      details.open = true;
+    // A folded table takes no column of its own: the chart has the card's width until it opens.
+    body.classList.toggle('folded', !details.open);
+    details.addEventListener('toggle', function () { body.classList.toggle('folded', !details.open); });
     body.appendChild(details);
     c.appendChild(body);
-    document.getElementById('main').appendChild(c);
     return { card: c, canvas: canvas, box: chartBox };
   }
 
@@ -113,7 +127,7 @@ var ZS = (function () {
     Chart.defaults.plugins.legend.labels.boxWidth = 10;
   }
 
-  return { el: el, status: status, card: card, table: table, empty: empty, chart: chart,
+  return { el: el, status: status, section: section, card: card, table: table, empty: empty, chart: chart,
            clearCharts: clearCharts, barOptions: barOptions, color: color, pct: pct, num: num, ready: ready,
            hasChart: typeof Chart !== 'undefined' };
 })();

@@ -15,18 +15,54 @@
   }
 
   function sum(a) { return a.reduce(function (s, x) { return s + x; }, 0); }
-  function shortDay(d) { return d.slice(5); }
+  function iso(d) {
+    return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
+  }
+  var today = iso(new Date());
+  // Today is not over: its figures are marked wherever days are shown.
+  function shortDay(d) { return d === today ? '今天*' : d.slice(5); }
+  function dayText(d) { return d === today ? d + ' 今天*' : d; }
   function groupName(g) { return g.group_name || g.group_wxid; }
 
-  function kpis(daily) {
+  // Member names the embedding client knows (it defines the function); the id where none.
+  var names = {};
+  try {
+    if (typeof window._g_getMemberNames === 'function') names = window._g_getMemberNames() || {};
+  } catch (e) {
+    names = {};
+  }
+  function memberName(id) { return names[id] || id; }
+
+  function figures(daily) {
+    return { talk: sum(daily.talk),
+             speakers: daily.days.length ? Math.round(sum(daily.speakers) / daily.days.length) : 0,
+             joins: sum(daily.joins), leaves: sum(daily.leaves) };
+  }
+
+  // "较前7天 ▲12.5%": the change from the period of equal length before; more leaves is bad.
+  function change(now, before, days, moreIsGood) {
+    var label = '较前' + days + '天 ';
+    if (before === 0) return { text: now === 0 ? label + '持平' : label + '前期为0', cls: '' };
+    if (now === before) return { text: label + '持平', cls: '' };
+    var up = now > before;
+    var pct = Math.abs(now - before) / before;
+    return { text: label + (up ? '▲' : '▼') + ZS.pct(pct), cls: up === moreIsGood ? 'good' : 'bad' };
+  }
+
+  function kpis(daily, previous, days) {
     var box = ZS.el('section', 'kpis');
-    [['消息', sum(daily.talk)], ['日均发言人数', daily.days.length ? Math.round(sum(daily.speakers) / daily.days.length) : 0],
-     ['进群', sum(daily.joins)], ['退群', sum(daily.leaves)]].forEach(function (k) {
-      var d = ZS.el('div', 'kpi');
-      d.appendChild(ZS.el('b', null, ZS.num(k[1])));
-      d.appendChild(ZS.el('span', null, k[0]));
-      box.appendChild(d);
-    });
+    var now = figures(daily), before = figures(previous);
+    [['消息', 'talk', true], ['日均发言人数', 'speakers', true], ['进群', 'joins', true], ['退群', 'leaves', false]]
+      .forEach(function (k) {
+        var d = ZS.el('div', 'kpi');
+        d.appendChild(ZS.el('b', null, ZS.num(now[k[1]])));
+        d.appendChild(ZS.el('span', null, k[0]));
+        var c = change(now[k[1]], before[k[1]], days, k[2]);
+        d.appendChild(ZS.el('span', 'change' + (c.cls ? ' ' + c.cls : ''), c.text));
+        box.appendChild(d);
+      });
+    if (daily.days.indexOf(today) >= 0)
+      box.appendChild(ZS.el('p', 'partial', '* 今天还没过完：今天的数字截至现在，与前一时段比较时也包含在内。'));
     document.getElementById('main').appendChild(box);
   }
 
@@ -36,7 +72,7 @@
     var lines = groups.slice(0, 5);
     var headers = ['日期', '全部'].concat(groups.map(groupName));
     var rows = daily.days.map(function (d, i) {
-      return [d, ZS.num(daily.talk[i])].concat(groups.map(function (g) { return ZS.num(g.talk[i]); }));
+      return [dayText(d), ZS.num(daily.talk[i])].concat(groups.map(function (g) { return ZS.num(g.talk[i]); }));
     }).reverse();
     var c = ZS.card('每日消息数', '所有监控群合计，及消息最多的群', headers, rows, true);
     var sets = [{ label: '全部', data: daily.talk, borderColor: ZS.color(0), backgroundColor: ZS.color(0),
@@ -52,7 +88,7 @@
 
   function joinsLeaves(daily) {
     var rows = daily.days.map(function (d, i) {
-      return [d, ZS.num(daily.joins[i]), ZS.num(daily.leaves[i]), ZS.num(daily.joins[i] - daily.leaves[i])];
+      return [dayText(d), ZS.num(daily.joins[i]), ZS.num(daily.leaves[i]), ZS.num(daily.joins[i] - daily.leaves[i])];
     }).reverse();
     var c = ZS.card('进群与退群', null, ['日期', '进群', '退群', '净增'], rows);
     ZS.chart(c.canvas, {
@@ -60,14 +96,15 @@
       data: { labels: daily.days.map(shortDay),
               datasets: [{ label: '进群', data: daily.joins, backgroundColor: ZS.color(2) },
                          { label: '退群', data: daily.leaves.map(function (x) { return -x; }), backgroundColor: ZS.color(3) }] },
-      options: { scales: { x: { stacked: true }, y: { stacked: true, ticks: { precision: 0 } } },
+      // Leaves go below the line: the axis always shows 0, in whole numbers.
+      options: { scales: { x: { stacked: true }, y: { stacked: true, beginAtZero: true, ticks: { precision: 0 } } },
                  plugins: { tooltip: { callbacks: { label: function (ctx) {
                    return ctx.dataset.label + ': ' + Math.abs(ctx.parsed.y); } } } } }
     });
   }
 
   function speakers(daily) {
-    var rows = daily.days.map(function (d, i) { return [d, ZS.num(daily.speakers[i])]; }).reverse();
+    var rows = daily.days.map(function (d, i) { return [dayText(d), ZS.num(daily.speakers[i])]; }).reverse();
     var c = ZS.card('每日发言人数', '各监控群中发过言的成员（一人只计一次）', ['日期', '发言人数'], rows);
     ZS.chart(c.canvas, { type: 'bar', data: { labels: daily.days.map(shortDay),
       datasets: [{ label: '发言人数', data: daily.speakers, backgroundColor: ZS.color(4) }] },
@@ -87,45 +124,47 @@
 
   function topMembers(top) {
     var rows = top.members.map(function (m) {
-      return [m.member_wxid, ZS.num(m.talk_number), ZS.num(m.active_day_number), ZS.num(m.group_number)];
+      return [memberName(m.member_wxid), ZS.num(m.talk_number), ZS.num(m.active_day_number), ZS.num(m.group_number)];
     });
     var c = ZS.card('最活跃的成员', '按所有监控群中的消息数', ['成员', '消息', '发言天数', '群数'], rows);
     if (!top.members.length) { ZS.empty(c.box, '这段时间没有人发言'); return; }
-    ZS.chart(c.canvas, { type: 'bar', data: { labels: top.members.map(function (m) { return m.member_wxid; }),
+    ZS.chart(c.canvas, { type: 'bar', data: { labels: top.members.map(function (m) { return memberName(m.member_wxid); }),
       datasets: [{ label: '消息', data: top.members.map(function (m) { return m.talk_number; }), backgroundColor: ZS.color(1) }] },
       options: ZS.barOptions(c.box, top.members.length) });
   }
 
+  // The usual cohort grid: a row per joining week, a column per week since joining, each cell
+  // the share still in the group (shaded by it) and the share who spoke that week.
   function retention(ret) {
     var cohorts = ret.cohorts.filter(function (c) { return c.size > 0; });
     var weeks = ret.weeks;
+    var c = ZS.section('新成员留存', '按进群周分组：此后每周仍在群中的比例（格子颜色越深越高），下面一行为当周发过言的比例；第0周为进群当周', true);
+    if (!cohorts.length) { c.appendChild(ZS.el('div', 'empty', '这几周没有新成员进群')); return; }
     var headers = ['进群周', '人数'];
     for (var k = 0; k < weeks; ++k) headers.push('第' + k + '周');
-    var rows = cohorts.map(function (c) {
-      var r = [c.week_start, ZS.num(c.size)];
-      for (var k = 0; k < weeks; ++k) {
-        r.push(k < c.retained.length ? '在群 ' + ZS.pct(c.retained_share[k]) + ' · 发言 ' + ZS.pct(c.spoke_share[k]) : null);
-      }
+    var rows = cohorts.map(function (co) {
+      var r = [co.week_start, ZS.num(co.size)];
+      for (var k = 0; k < weeks; ++k) r.push(k < co.retained.length ? '' : null);
       return r;
     });
-    var c = ZS.card('新成员留存', '按进群周分组：此后每周仍在群中的比例（实线）与发过言的比例（虚线）；第0周为进群当周',
-                    headers, rows, true);
-    if (!cohorts.length) { ZS.empty(c.box, '这几周没有新成员进群'); return; }
-    var labels = [];
-    for (var w = 0; w < weeks; ++w) labels.push('第' + w + '周');
-    var sets = [];
+    var t = ZS.table(headers, rows);
+    t.className = 'cohort';
+    var trs = t.querySelectorAll('tbody tr');
     cohorts.forEach(function (co, i) {
-      var name = shortDay(co.week_start) + '起 (' + co.size + '人)';
-      sets.push({ label: name + ' 在群', data: co.retained_share.map(function (x) { return x * 100; }),
-                  borderColor: ZS.color(i), backgroundColor: ZS.color(i), borderWidth: 2, pointRadius: 2 });
-      sets.push({ label: name + ' 发言', data: co.spoke_share.map(function (x) { return x * 100; }),
-                  borderColor: ZS.color(i), backgroundColor: ZS.color(i), borderWidth: 1, borderDash: [4, 3], pointRadius: 2 });
+      var cells = trs[i].querySelectorAll('td');
+      for (var k = 0; k < co.retained.length && k < weeks; ++k) {
+        var td = cells[k + 2];
+        var share = co.retained_share[k];
+        td.textContent = ZS.pct(share);
+        td.appendChild(ZS.el('small', null, '发言 ' + ZS.pct(co.spoke_share[k])));
+        td.style.background = 'rgba(47, 124, 246, ' + (0.08 + 0.8 * share).toFixed(2) + ')';
+        td.style.color = share > 0.55 ? '#fff' : '#234';
+        td.title = co.week_start + '起进群 ' + co.size + ' 人，第' + k + '周：在群 ' + ZS.num(co.retained[k]) + ' 人';
+      }
     });
-    ZS.chart(c.canvas, { type: 'line', data: { labels: labels, datasets: sets },
-      options: { scales: { y: { min: 0, max: 100, ticks: { callback: function (v) { return v + '%'; } } } },
-                 plugins: { legend: { labels: { filter: function (item) { return /在群$/.test(item.text); } } },
-                            tooltip: { callbacks: { label: function (ctx) {
-                              return ctx.dataset.label + ': ' + ctx.parsed.y.toFixed(1) + '%'; } } } } } });
+    var wrap = ZS.el('div', 'tablewrap');
+    wrap.appendChild(t);
+    c.appendChild(wrap);
   }
 
   function load(days) {
@@ -140,14 +179,14 @@
       return;
     }
     var end = new Date();
-    var start = new Date(end.getTime() - (days - 1) * 86400000);
-    function iso(d) {
-      return d.getFullYear() + '-' + String(d.getMonth() + 1).padStart(2, '0') + '-' + String(d.getDate()).padStart(2, '0');
-    }
+    var start = new Date(end.getFullYear(), end.getMonth(), end.getDate() - (days - 1));
     var range = { start_date: iso(start), end_date: iso(end) };
-    Promise.all([api('daily', range), api('top', range), api('retention', { weeks: 8 })]).then(function (r) {
+    // The period of equal length just before, for the change on each figure.
+    var before = { start_date: iso(new Date(start.getFullYear(), start.getMonth(), start.getDate() - days)),
+                   end_date: iso(new Date(start.getFullYear(), start.getMonth(), start.getDate() - 1)) };
+    Promise.all([api('daily', range), api('top', range), api('retention', { weeks: 8 }), api('daily', before)]).then(function (r) {
       ZS.status('');
-      kpis(r[0]);
+      kpis(r[0], r[3], days);
       messages(r[0]);
       topGroups(r[1]);
       topMembers(r[1]);

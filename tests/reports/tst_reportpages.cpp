@@ -161,6 +161,8 @@ void TestReportPages::conversationReport_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("shot");
     QTest::newRow("the plugin's page size") << QSize(660, 379) << QStringLiteral("report-conversation.png");
+    // The width the report has embedded in the host's window.
+    QTest::newRow("embedded width") << QSize(960, 1500) << QStringLiteral("report-conversation-embedded.png");
     // Everything below the fold, with the tables beside their charts.
     QTest::newRow("wide and tall") << QSize(1100, 1900) << QStringLiteral("report-conversation-full.png");
 }
@@ -177,13 +179,29 @@ void TestReportPages::conversationReport()
     QVERIFY2(waitReady(page.WebView(), page.ReportUrl()), qPrintable(page.WebView()->url().toString()));
     QWebEnginePage* web = page.WebView()->page();
     QCOMPARE(js(web, QStringLiteral("document.querySelector('.status.error') === null")).toBool(), true);
-    QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 6);
-    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 6);
-    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details table').length")).toInt(), 6);
-    // No chart wider than the page.
+    QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 5);
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 5);
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details table').length")).toInt(), 5);
+    // Retention as a grid: the one cohort of this week's joiners, two of three still in.
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('table.cohort tbody tr').length")).toInt(), 1);
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('table.cohort tbody td:nth-child(3)').firstChild.textContent")).toString(),
+             QStringLiteral("66.7%"));
+    // No chart wider than the page, and no table scrolls up and down inside it.
     QCOMPARE(js(web, QStringLiteral("document.documentElement.scrollWidth <= window.innerWidth")).toBool(), true);
+    QCOMPARE(js(web, QStringLiteral("Array.from(document.querySelectorAll('.tablewrap')).every("
+                                    "function (w) { return w.scrollHeight <= w.clientHeight + 1; })")).toBool(), true);
     // The kept figures: 10 days of messages in two groups, three joins and a leave today.
     QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), QStringLiteral("62"));
+    // Each figure beside its change from the 30 days before, which had none.
+    QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('.kpi .change').length")).toInt(), 4);
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi .change').textContent")).toString(), QStringLiteral("较前30天 前期为0"));
+    // Today is marked as not over, in the charts and the tables.
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.partial') !== null")).toBool(), true);
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('details tbody td').textContent.endsWith('今天*')")).toBool(), true);
+    // The most active members by the names the client knows (Amy's name in the group), the id
+    // where it knows none (this world's contacts are the report's friends, Bob is none of them).
+    QCOMPARE(js(web, QStringLiteral("Chart.instances[Object.keys(Chart.instances)[2]].data.labels.join('|')")).toString(),
+             QStringLiteral("群里的Amy|wxid_bob"));
     QCOMPARE(js(web, QStringLiteral("Chart.instances[Object.keys(Chart.instances)[0]].data.datasets.length")).toInt(), 3);
     QCOMPARE(page.EntryReloads(), 0);
     QCOMPARE(page.WebView()->DownloadPath(), m_home.path() + QStringLiteral("/export"));
