@@ -5,49 +5,15 @@
 #include "reportrequestinterceptor.h"
 #include "reportsconstants.h"
 
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <hostsettings.h>
 #include <webview.h>
-#include <zuduvivo.h>
-
-namespace {
-const QString kNamesScript = QStringLiteral("getMemberNames");
-}
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CChatStatisticPage"));
-}
-
-QJsonObject CChatStatisticPage::MemberNames()
-{
-    ZUdUvivo* host = ZUdUvivo::Instance();
-    QJsonObject names;
-    for (const QString& room : host->GetAllRoomIdList()) {
-        for (const QString& member : host->GetAllMemberIdList(room)) {
-            if (names.contains(member))
-                continue;
-            if (names.size() >= kMaxMemberNames) {
-                qCInfo(lcReports) << "member names for the report cut at" << kMaxMemberNames;
-                return names;
-            }
-            const QString name = host->NickName(member, room);
-            if (!name.isEmpty() && name != member)
-                names.insert(member, name);
-        }
-    }
-    return names;
-}
-
-QString CChatStatisticPage::MemberNamesScript(const QJsonObject& names)
-{
-    return QStringLiteral("function _g_getMemberNames() {return %1}")
-        .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)));
 }
 
 void CChatStatisticPage::StartWork()
@@ -84,22 +50,8 @@ void CChatStatisticPage::CreateView()
     LoadEntry();
 }
 
-void CChatStatisticPage::InjectMemberNames()
-{
-    QWebEngineScriptCollection& scripts = m_webView->page()->scripts();
-    for (const QWebEngineScript& old : scripts.findScripts(kNamesScript))
-        scripts.remove(old);
-    QWebEngineScript script;
-    script.setName(kNamesScript);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setSourceCode(MemberNamesScript(MemberNames()));
-    scripts.insert(script);
-}
-
 void CChatStatisticPage::LoadEntry()
 {
-    InjectMemberNames();
     m_enteredAt = QDateTime::currentDateTime();
     m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
     m_webView->load(m_lastEntry);
@@ -124,7 +76,6 @@ void CChatStatisticPage::Reload()
         LoadEntry();
         return;
     }
-    InjectMemberNames();
     m_webView->reload();
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
 }

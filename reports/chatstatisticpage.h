@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -21,13 +20,6 @@ public:
     void StartWork();
     void StopWork();
 
-    // The names the client knows for the members of the account's groups, id -> name (the
-    // member's name in a group, else his nickname), at most kMaxMemberNames of them. The report
-    // reads them through the injected _g_getMemberNames() and shows them instead of ids.
-    static QJsonObject MemberNames();
-    static QString MemberNamesScript(const QJsonObject& names);
-    static constexpr int kMaxMemberNames = 50000;
-
     QString ReportUrl() const { return m_reportUrl; }
     CWebView* WebView() const { return m_webView; }
     // Entry reloads made since the report was last reached (at most three in a row).
@@ -46,8 +38,6 @@ protected:
 private:
     void CreateView();
     void LoadEntry();
-    // (Re)places the names script, so that a reload shows the names as they are now.
-    void InjectMemberNames();
     void Reload();
     void ShowMessage(const QString& text);
 

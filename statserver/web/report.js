@@ -24,10 +24,11 @@
   function dayText(d) { return d === today ? d + ' 今天*' : d; }
   function groupName(g) { return g.group_name || g.group_wxid; }
 
-  // Member names the embedding client knows (it defines the function); the id where none.
+  // Member names the embedding client knows (it defines the function, as the friend report
+  // gets its map); the id where none.
   var names = {};
   try {
-    if (typeof window._g_getMemberNames === 'function') names = window._g_getMemberNames() || {};
+    if (typeof window._g_getMembersMap === 'function') names = window._g_getMembersMap() || {};
   } catch (e) {
     names = {};
   }
