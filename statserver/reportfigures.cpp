@@ -1,6 +1,10 @@
 #include "reportfigures.h"
 
 #include "clock.h"
+#include "dailyreport.h"
+#include "daterange.h"
+#include "groupsummary.h"
+#include "monitoredgroups.h"
 #include "storage.h"
 
 #include <QHash>
@@ -27,12 +31,8 @@ struct Group
 QVector<Group> monitoredGroups(Storage& db, const QString& wxid)
 {
     QVector<Group> out;
-    const Rows rows = db.select(QStringLiteral("SELECT a.group_wxid, n.group_name FROM act_groups a"
-                                               " LEFT JOIN group_names n ON n.wxid = a.wxid AND n.group_wxid = a.group_wxid"
-                                               " WHERE a.wxid = ? ORDER BY a.seq"),
-                                {wxid});
-    for (const Row& r : rows)
-        out.append({r.at(0).toString(), r.at(1).isNull() ? QString() : r.at(1).toString()});
+    for (const MonitoredGroups::Group& g : MonitoredGroups::read(db, wxid))
+        out.append({g.wxid, g.name});
     return out;
 }
 
@@ -51,7 +51,8 @@ double share(int count, int size)
 
 } // namespace
 
-QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end)
+QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
+                                 const QDate& today)
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
     QHash<QString, int> groupIndex;
@@ -60,53 +61,25 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
     const int days = int(start.daysTo(end)) + 1;
     QVector<QVector<qint64>> perGroup(groups.size(), QVector<qint64>(days, 0));
     QVector<qint64> talk(days, 0), joins(days, 0), leaves(days, 0), speakers(days, 0);
-    const QString s = dayText(start), e = dayText(end);
-
-    auto addTalk = [&](const Row& r) {
-        const auto g = groupIndex.constFind(r.at(0).toString());
-        const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
-        if (g == groupIndex.constEnd() || d < 0 || d >= days)
-            return;
-        perGroup[*g][d] += r.at(2).toLongLong();
-        talk[d] += r.at(2).toLongLong();
-    };
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, talk_number FROM talk_daily"
-                                                 " WHERE wxid = ? AND day BETWEEN ? AND ?"),
-                                  {wxid, s, e}))
-        addTalk(r);
-    auto addCount = [&](QVector<qint64>& into, const Rows& rows) {
-        for (const Row& r : rows) {
-            const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
-            if (groupIndex.contains(r.at(0).toString()) && d >= 0 && d < days)
-                into[d] += r.at(2).toLongLong();
-        }
-    };
-    addCount(joins, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
-                                             " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
-                              {wxid, s, e}));
-    addCount(leaves, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = ?"
-                                              " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
-                               {wxid, s, e}));
-    // Uploaded history of days before the plugin reported live.
-    const Rows history = db.select(QStringLiteral("SELECT group_wxid, day, talk_number, in_number, out_number,"
-                                                  " talk_people_number FROM h_group_daily"
-                                                  " WHERE wxid = ? AND day BETWEEN ? AND ?"),
-                                   {wxid, s, e});
-    for (const Row& r : history) {
-        addTalk(r);
-        addCount(joins, {Row{r.at(0), r.at(1), r.at(3)}});
-        addCount(leaves, {Row{r.at(0), r.at(1), r.at(4)}});
-        addCount(speakers, {Row{r.at(0), r.at(1), r.at(5)}});
-    }
-    // Distinct speakers over all monitored groups (a member in two groups counts once).
-    for (const Row& r : db.select(QStringLiteral("SELECT t.day, COUNT(DISTINCT t.member_wxid) FROM talks t"
-                                                 " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
-                                                 " WHERE t.wxid = ? AND t.day BETWEEN ? AND ? GROUP BY t.day"),
-                                  {wxid, s, e})) {
-        const int d = int(start.daysTo(Clock::parseDate(r.at(0).toString())));
-        if (d >= 0 && d < days)
-            speakers[d] += r.at(1).toLongLong();
-    }
+    // The daily rows of /group-stat/daily added up per day, so that the report and the daily
+    // page agree; a day's speakers are the groups' speakers of that day added.
+    DailyReport::Query q;
+    q.wxid = wxid;
+    q.start = start;
+    q.end = end;
+    q.today = today;
+    DailyReport::stream(db, q, 0, -1, [&](const DailyReport::Row& r) {
+        const int d = int(start.daysTo(r.date));
+        const auto g = groupIndex.constFind(r.groupWxid);
+        if (d < 0 || d >= days || g == groupIndex.constEnd())
+            return true;
+        perGroup[*g][d] += r.talkNumber;
+        talk[d] += r.talkNumber;
+        joins[d] += r.inNumber;
+        leaves[d] += r.outNumber;
+        speakers[d] += r.talkPeopleNumber;
+        return true;
+    });
 
     QJsonArray dayList, groupList;
     for (int d = 0; d < days; ++d)
@@ -124,41 +97,19 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
     const QString s = dayText(start), e = dayText(end);
-    struct Sum
-    {
-        qint64 talk = 0, people = 0, in = 0, out = 0;
-    };
-    QHash<QString, Sum> sums;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(DISTINCT member_wxid), SUM(talk_number) FROM talks"
-                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e})) {
-        sums[r.at(0).toString()].people += r.at(1).toLongLong();
-        sums[r.at(0).toString()].talk += r.at(2).toLongLong();
-    }
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, SUM(talk_number), SUM(in_number), SUM(out_number)"
-                                                 " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                                                 " GROUP BY group_wxid"),
-                                  {wxid, s, e})) {
-        sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        sums[r.at(0).toString()].in += r.at(2).toLongLong();
-        sums[r.at(0).toString()].out += r.at(3).toLongLong();
-    }
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
-                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e}))
-        sums[r.at(0).toString()].in += r.at(1).toLongLong();
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ?"
-                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e}))
-        sums[r.at(0).toString()].out += r.at(1).toLongLong();
-
+    DateRange range;
+    range.all = false;
+    range.start = start;
+    range.end = end;
+    const QHash<QString, GroupSummary::Figures> sums = GroupSummary::read(db, wxid, range);
     QVector<QJsonObject> rows;
     for (const Group& g : groups) {
-        const Sum x = sums.value(g.id);
+        const GroupSummary::Figures x = sums.value(g.id);
         rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.id},
                                 {QStringLiteral("group_name"), g.name},
                                 {QStringLiteral("talk_number"), double(x.talk)},
                                 {QStringLiteral("talk_people_number"), double(x.people)},
+                                {QStringLiteral("members_in_range"), double(x.membersInRange)},
                                 {QStringLiteral("in_number"), double(x.in)},
                                 {QStringLiteral("out_number"), double(x.out)}});
     }

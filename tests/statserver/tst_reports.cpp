@@ -312,7 +312,8 @@ void TestReports::figures()
     QCOMPARE(talk(d0, g1, QStringLiteral("m1"), 5), 0);
     QCOMPARE(talk(d0, g2, QStringLiteral("m1"), 2), 0);
     QCOMPARE(talk(d1, g1, QStringLiteral("m2"), 4), 0);
-    QCOMPARE(talk(d1, QStringLiteral("unmonitored@chatroom"), QStringLiteral("m3"), 50), 0);
+    // A report of a group the account does not monitor is refused, so the outbox drops it.
+    QCOMPARE(talk(d1, QStringLiteral("unmonitored@chatroom"), QStringLiteral("m3"), 50), 40001);
     QCOMPARE(c.post(QStringLiteral("/group-stat/invite"),
                     QJsonObject{{"wxid", kWxid}, {"group_wxid", g1}, {"member_wxid", "m9"}, {"invite_wxid", "m1"}, {"source", "group"}})
                  .errcode(), 0);
@@ -324,7 +325,8 @@ void TestReports::figures()
     QJsonObject data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
     QCOMPARE(data.value("days").toArray(), (QJsonArray{d1, d0}));
     QCOMPARE(data.value("talk").toArray(), (QJsonArray{4, 7}));
-    QCOMPARE(data.value("speakers").toArray(), (QJsonArray{1, 1}));
+    // The groups' speakers of each day added, as the daily rows: m1 spoke in both groups.
+    QCOMPARE(data.value("speakers").toArray(), (QJsonArray{1, 2}));
     QCOMPARE(data.value("joins").toArray(), (QJsonArray{0, 1}));
     QCOMPARE(data.value("groups").toArray().at(0).toObject().value("group_name").toString(), QStringLiteral("读书会 <b>"));
     QCOMPARE(data.value("groups").toArray().at(1).toObject().value("talk").toArray(), (QJsonArray{0, 2}));
