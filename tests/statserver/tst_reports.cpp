@@ -1,6 +1,7 @@
 // The web reports: the signed entry, the session cookie it sets, the pages and their JSON
 // figures, and the static assets.
 
+#include "reportentry.h"
 #include "statclient.h"
 #include "statserverfixture.h"
 
@@ -15,61 +16,6 @@ namespace {
 const QString kKey = QStringLiteral("k3y-0123456789abcdef-ABCDEFGHIJKLMNOP-xyz");
 constexpr qint64 kNow = 1781510400; // the server's frozen clock
 const QString kWxid = QStringLiteral("wxid_op");
-
-struct HttpReply
-{
-    int status = 0;
-    QByteArray body;
-    QByteArray location;
-    QByteArray setCookie;
-    QByteArray contentType;
-};
-
-HttpReply fetch(const QString& url, const QByteArray& cookie = {}, const QString& token = {})
-{
-    static QNetworkAccessManager nam;
-    QNetworkRequest req{QUrl(url)};
-    if (!token.isEmpty())
-        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Cookies only as each call gives them.
-    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (!cookie.isEmpty())
-        req.setRawHeader("Cookie", cookie);
-    QNetworkReply* r = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    HttpReply out;
-    out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = r->readAll();
-    out.location = r->rawHeader("Location");
-    out.setCookie = r->rawHeader("Set-Cookie");
-    out.contentType = r->rawHeader("Content-Type");
-    r->deleteLater();
-    return out;
-}
-
-// The signing rule, written out independently of the server's code.
-QString signedQuery(QMap<QString, QString> params, const QString& key)
-{
-    auto text = [](const QMap<QString, QString>& p) {
-        QStringList parts;
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            parts << it.key() + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(it.value()));
-        return parts.join(QLatin1Char('&'));
-    };
-    const QString t = text(params) + key.mid(key.size() - 32, 16);
-    params.insert(QStringLiteral("sign"),
-                  QString::fromLatin1(QCryptographicHash::hash(t.toLatin1(), QCryptographicHash::Md5).toHex()));
-    return text(params);
-}
-
-QByteArray cookiePair(const QByteArray& setCookie)
-{
-    return setCookie.left(setCookie.indexOf(';'));
-}
 
 // A session cookie as anyone holding the report key could compute it: HMAC-SHA256 under the key.
 QByteArray cookieFromKey(const QString& wxid, const QString& key)
