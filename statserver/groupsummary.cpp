@@ -58,9 +58,16 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
         x.people = qMax(x.people, r.at(4).toLongLong());
         x.membersInRange = qMax(x.membersInRange, r.at(5).toLongLong());
     }
-    for (const QVariantList& r : db.select(QStringLiteral(
-             "SELECT group_wxid, MAX(member_number) FROM member_counts WHERE wxid = ? AND day BETWEEN ? AND ?"
-             " GROUP BY group_wxid"), {w, s, e})) {
+    // The largest live count of the range: over all time one seek per group on the count's
+    // index; over a range the range's rows of each group.
+    for (const QVariantList& r : db.select(
+             range.all ? QStringLiteral("SELECT g.group_wxid, (SELECT MAX(m.member_number) FROM member_counts m"
+                                        " WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid)"
+                                        " FROM act_groups g WHERE g.wxid = ?")
+                       : QStringLiteral("SELECT g.group_wxid, (SELECT MAX(m.member_number) FROM member_counts m"
+                                        " WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid"
+                                        " AND m.day BETWEEN ? AND ?) FROM act_groups g WHERE g.wxid = ?"),
+             range.all ? QVariantList{w} : QVariantList{s, e, w})) {
         Figures& x = sums[r.at(0).toString()];
         x.membersInRange = qMax(x.membersInRange, r.at(1).toLongLong());
     }

@@ -1,7 +1,6 @@
 #include "reportfigures.h"
 
 #include "clock.h"
-#include "dailyreport.h"
 #include "daterange.h"
 #include "groupsummary.h"
 #include "monitoredgroups.h"
@@ -59,31 +58,106 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
     for (int i = 0; i < groups.size(); ++i)
         groupIndex.insert(groups.at(i).id, i);
     const int days = int(start.daysTo(end)) + 1;
+    QHash<QString, int> dayIndex;
+    for (int d = 0; d < days; ++d)
+        dayIndex.insert(dayText(start.addDays(d)), d);
     QVector<QVector<qint64>> perGroup(groups.size(), QVector<qint64>(days, 0));
+    QVector<QVector<qint64>> livePeople(groups.size(), QVector<qint64>(days, 0));
     QVector<qint64> talk(days, 0), joins(days, 0), leaves(days, 0), speakers(days, 0);
-    // The daily rows of /group-stat/daily added up per day, so that the report and the daily
-    // page agree; a day's speakers are the groups' speakers of that day added.
-    DailyReport::Query q;
-    q.wxid = wxid;
-    q.start = start;
-    q.end = end;
-    q.today = today;
-    DailyReport::stream(db, q, 0, -1, [&](const DailyReport::Row& r) {
-        const int d = int(start.daysTo(r.date));
-        const auto g = groupIndex.constFind(r.groupWxid);
-        if (d < 0 || d >= days || g == groupIndex.constEnd())
-            return true;
-        perGroup[*g][d] += r.talkNumber;
-        talk[d] += r.talkNumber;
-        joins[d] += r.inNumber;
-        leaves[d] += r.outNumber;
-        speakers[d] += r.talkPeopleNumber;
+    // The figures of the daily rows (/group-stat/daily) added per day: days after today have
+    // none.
+    const QString s = dayText(start), e = dayText(qMin(end, today));
+    auto cellOf = [&](const QVariant& group, const QString& day, int* g, int* d) {
+        const auto gi = groupIndex.constFind(group.toString());
+        const auto di = dayIndex.constFind(day);
+        if (gi == groupIndex.constEnd() || di == dayIndex.constEnd())
+            return false;
+        *g = *gi;
+        *d = *di;
         return true;
-    });
+    };
+
+    // Live messages and speakers of each group and day, one text per group ("day talk people"
+    // items), so that a year of 300 groups is 300 rows rather than 100,000.
+    const QString concat = db.dialect() == Storage::Dialect::Postgres ? QStringLiteral("string_agg")
+                                                                     : QStringLiteral("group_concat");
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, %1(day || ' ' || CAST(talk_number AS TEXT) || ' '"
+                                                 " || CAST(talk_people_number AS TEXT), ',') FROM talk_daily"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid")
+                                      .arg(concat),
+                                  {wxid, s, e})) {
+        const auto gi = groupIndex.constFind(r.at(0).toString());
+        if (gi == groupIndex.constEnd())
+            continue;
+        const QString text = r.at(1).toString();
+        for (const QStringRef& item : text.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int d = dayIndex.value(item.left(10).toString(), -1);
+            const int space = item.indexOf(QLatin1Char(' '), 11);
+            if (d < 0 || space < 0)
+                continue;
+            const qint64 n = item.mid(11, space - 11).toLongLong();
+            perGroup[*gi][d] += n;
+            livePeople[*gi][d] += item.mid(space + 1).toLongLong();
+        }
+    }
+    // Uploaded history: group days, and member days of members without a live row that day.
+    QHash<qint64, qint64> histPeople, extraPeople; // cell (group * days + day) ->
+    int g = 0, d = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, talk_number, in_number, out_number,"
+                                                 " talk_people_number FROM h_group_daily"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ?"),
+                                  {wxid, s, e})) {
+        if (!cellOf(r.at(0), r.at(1).toString(), &g, &d))
+            continue;
+        perGroup[g][d] += r.at(2).toLongLong();
+        joins[d] += r.at(3).toLongLong();
+        leaves[d] += r.at(4).toLongLong();
+        histPeople[qint64(g) * days + d] = r.at(5).toLongLong();
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM h_member_daily h"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? AND talk_number > 0"
+                                                 " AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
+                                                 " AND t.group_wxid = h.group_wxid AND t.day = h.day"
+                                                 " AND t.member_wxid = h.member_wxid) GROUP BY group_wxid, day"),
+                                  {wxid, s, e}))
+        if (cellOf(r.at(0), r.at(1).toString(), &g, &d))
+            extraPeople[qint64(g) * days + d] = r.at(2).toLongLong();
+    // Live joins and leaves per day over the monitored groups.
+    auto perDay = [&](QVector<qint64>& into, const QString& sql) {
+        for (const Row& r : db.select(sql, {wxid, s, e, wxid})) {
+            const int day = dayIndex.value(r.at(0).toString(), -1);
+            if (day >= 0)
+                into[day] += r.at(1).toLongLong();
+        }
+    };
+    perDay(joins, QStringLiteral("SELECT day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
+                                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) GROUP BY day"));
+    perDay(leaves, QStringLiteral("SELECT day, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ?"
+                                  " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) GROUP BY day"));
+
+    // A day's speakers: each group's figure of the day (the speaker rule for one day) added.
+    for (int i = 0; i < groups.size(); ++i)
+        for (int day = 0; day < days; ++day) {
+            talk[day] += perGroup[i][day];
+            speakers[day] += livePeople[i][day];
+        }
+    QSet<qint64> corrected;
+    auto correct = [&](qint64 cell) {
+        if (corrected.contains(cell))
+            return;
+        corrected.insert(cell);
+        const int gi = int(cell / days), day = int(cell % days);
+        const qint64 live = livePeople[gi][day] + extraPeople.value(cell);
+        speakers[day] += qMax(live, histPeople.value(cell)) - livePeople[gi][day];
+    };
+    for (auto it = histPeople.cbegin(); it != histPeople.cend(); ++it)
+        correct(it.key());
+    for (auto it = extraPeople.cbegin(); it != extraPeople.cend(); ++it)
+        correct(it.key());
 
     QJsonArray dayList, groupList;
-    for (int d = 0; d < days; ++d)
-        dayList.append(dayText(start.addDays(d)));
+    for (int day = 0; day < days; ++day)
+        dayList.append(dayText(start.addDays(day)));
     for (int i = 0; i < groups.size(); ++i)
         groupList.append(QJsonObject{{QStringLiteral("group_wxid"), groups.at(i).id},
                                      {QStringLiteral("group_name"), groups.at(i).name},

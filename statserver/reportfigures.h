@@ -11,8 +11,9 @@ class Storage;
 class ReportFigures
 {
 public:
-    // Per day of [start, end] (up to today): messages in all groups and per group, speakers,
-    // joins and leaves: the daily rows of /group-stat/daily added up per day.
+    // Per day of [start, end]: messages in all groups and per group, speakers, joins and
+    // leaves: the figures of the daily rows of /group-stat/daily added up per day (none after
+    // today).
     static QJsonObject daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
                              const QDate& today);
     // The most active groups (by messages) and members (by messages over all groups) of the range.

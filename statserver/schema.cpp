@@ -106,9 +106,12 @@ const char* const kV2[] = {
 };
 
 // Version 3: uploaded member days are read by day span over all groups (the daily rows'
-// speakers, the report), like the live talks' day rows.
+// speakers, the report), like the live talks' day rows; a group's largest member count is one
+// seek.
 const char* const kV3[] = {
     "CREATE INDEX h_member_daily_day ON h_member_daily (wxid, day, group_wxid, member_wxid)",
+    // The largest member count of a group over all time (members present, for speaker shares).
+    "CREATE INDEX member_counts_size ON member_counts (wxid, group_wxid, member_number)",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
