@@ -43,14 +43,16 @@ QStringList groupList(const QJsonObject& body)
 
 // A talk report on PostgreSQL: the four tables in one statement, so that a request is one
 // round trip and holds its row locks only while the statement runs; rows are taken in key
-// order (talks, then the day rows, then the group totals) by every request alike. New talk
-// rows are those whose total equals what the report added; they count as new speakers of
-// their day and, when the member never spoke in the group, of the group's all-time figures.
-// Records of groups the account does not monitor are left out; the groups written come back.
+// order (talks, then the day rows, then the group totals) by every request alike. Rows the
+// upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
+// day and, when the member never spoke in the group, of the group's all-time figures. The parts
+// are combined by aggregates, never by joins of the report's records, so a large report costs in
+// proportion to its size whatever the planner estimates for the arrays. Records of groups the
+// account does not monitor are left out; the groups written come back.
 const char* const kTalksOneStatement =
     "WITH input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
     "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)"
-    "  WHERE EXISTS (SELECT 1 FROM act_groups a WHERE a.wxid = ?::text AND a.group_wxid = i.group_wxid)),"
+    "  WHERE group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?::text)),"
     " up AS (INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
     "  SELECT ?::text, group_wxid, day, member_wxid, n, first_time, last_time FROM input"
     "  ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
@@ -58,23 +60,21 @@ const char* const kTalksOneStatement =
     "  first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
     "  AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
     "  last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time ELSE talks.last_time END"
-    "  RETURNING group_wxid, day, member_wxid, talk_number),"
-    " fresh AS (SELECT u.group_wxid, u.day, u.member_wxid FROM up u JOIN input i ON i.group_wxid = u.group_wxid"
-    "  AND i.day = u.day AND i.member_wxid = u.member_wxid WHERE u.talk_number = i.n),"
+    "  RETURNING group_wxid, day, member_wxid, xmax = 0 AS inserted),"
+    " fresh AS (SELECT group_wxid, day, member_wxid FROM up WHERE inserted),"
     " daily AS (INSERT INTO talk_daily (wxid, day, group_wxid, talk_number, talk_people_number)"
-    "  SELECT ?::text, i.day, i.group_wxid, SUM(i.n), COUNT(f.member_wxid)"
-    "  FROM input i LEFT JOIN fresh f ON f.group_wxid = i.group_wxid AND f.day = i.day"
-    "  AND f.member_wxid = i.member_wxid GROUP BY i.day, i.group_wxid ORDER BY i.day, i.group_wxid"
+    "  SELECT ?::text, day, group_wxid, SUM(n), SUM(c) FROM ("
+    "  SELECT day, group_wxid, n, 0 AS c FROM input UNION ALL SELECT day, group_wxid, 0, 1 FROM fresh) x"
+    "  GROUP BY day, group_wxid ORDER BY day, group_wxid"
     "  ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET talk_number = talk_daily.talk_number + excluded.talk_number,"
     "  talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number),"
     " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
     "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
     " INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
-    " SELECT ?::text, g.group_wxid, g.n, COALESCE(m.c, 0), 0, 0"
-    " FROM (SELECT group_wxid, SUM(n) AS n FROM input GROUP BY group_wxid) g"
-    " LEFT JOIN (SELECT group_wxid, COUNT(*) AS c FROM members GROUP BY group_wxid) m ON m.group_wxid = g.group_wxid"
-    " ORDER BY g.group_wxid"
+    " SELECT ?::text, group_wxid, SUM(n), SUM(c), 0, 0 FROM ("
+    " SELECT group_wxid, n, 0 AS c FROM input UNION ALL SELECT group_wxid, 0, 1 FROM members) x"
+    " GROUP BY group_wxid ORDER BY group_wxid"
     " ON CONFLICT (wxid, group_wxid) DO UPDATE SET talk_number = talk_totals.talk_number + excluded.talk_number,"
     " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number RETURNING group_wxid";
 

@@ -229,14 +229,29 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
     const QVector<MemberEvent> joins = events(QStringLiteral(
         "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
         " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
-    const QVector<MemberEvent> leaves =
-        events(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
-                              " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves WHERE wxid = ? AND day >= ?"));
+    // Leaves and talks matter only for members who joined in the window: the store keeps the
+    // others back, so a window's talks are not all carried over to the server.
+    const QString joined = QStringLiteral(
+        " AND (group_wxid, member_wxid) IN (SELECT group_wxid, member_wxid FROM joins WHERE wxid = ?"
+        " AND source = 'group' AND day >= ? UNION SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ?"
+        " AND day >= ?)");
+    const QVariantList window{wxid, dayText(first), wxid, dayText(first)};
+    QVector<MemberEvent> leaves;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?")
+                                      + joined
+                                      + QStringLiteral(" UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
+                                                       " WHERE wxid = ? AND day >= ?")
+                                      + joined,
+                                  window + window + window))
+        if (monitored.contains(r.at(0).toString()))
+            leaves.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
     QVector<TalkDay> talks;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?"
-                                                 " UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
-                                                 " WHERE wxid = ? AND day >= ? AND talk_number > 0"),
-                                  {wxid, dayText(first), wxid, dayText(first)})) {
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?")
+                                      + joined
+                                      + QStringLiteral(" UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
+                                                       " WHERE wxid = ? AND day >= ? AND talk_number > 0")
+                                      + joined,
+                                  window + window + window)) {
         if (monitored.contains(r.at(0).toString()))
             talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
     }
