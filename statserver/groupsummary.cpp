@@ -28,15 +28,16 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
                  "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
                  " GROUP BY group_wxid"), {w, s, e}))
             sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded; the key's range per monitored group
-        // reads just the range's rows.
+        // Distinct speakers of the range, live or uploaded: per monitored group, the key's range
+        // of the range's days, made distinct one group at a time (a small set each, rather than
+        // one large grouping over all groups).
         for (const QVariantList& r : db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
-                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ?"
-                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) AND day BETWEEN ? AND ?"
-                 " UNION ALL"
-                 " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, w, s, e, w, s, e}))
+                 "SELECT g.group_wxid, (SELECT COUNT(*) FROM ("
+                 " SELECT t.member_wxid FROM talks t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid"
+                 " AND t.day BETWEEN ? AND ?"
+                 " UNION SELECT h.member_wxid FROM h_member_daily h WHERE h.wxid = g.wxid"
+                 " AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0) u)"
+                 " FROM act_groups g WHERE g.wxid = ?"), {s, e, s, e, w}))
             sums[r.at(0).toString()].people = r.at(1).toLongLong();
         for (const QVariantList& r : db.select(QStringLiteral(
                  "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"

@@ -194,21 +194,44 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
     for (int i = 0; i < rows.size() && i < limit; ++i)
         groupList.append(rows.at(i));
 
+    // Live messages and uploaded history of the members of the monitored groups: first the
+    // leaders by messages (a plain sum per member), then the distinct days and groups of those
+    // few only, which spares a distinct set per member of the whole range.
+    const QString memberRows = QStringLiteral(
+        "SELECT t.group_wxid, t.day, t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t"
+        " ON t.wxid = g.wxid AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?%1 WHERE g.wxid = ?"
+        " UNION ALL SELECT h.group_wxid, h.day, h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
+        " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0%2"
+        " WHERE g.wxid = ?");
+    QStringList leaders;
+    QVector<qint64> leaderTalk;
+    for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid"
+                                                 " ORDER BY 2 DESC, 1 LIMIT ?")
+                                      .arg(memberRows.arg(QString(), QString())),
+                                  {s, e, wxid, s, e, wxid, limit})) {
+        leaders << r.at(0).toString();
+        leaderTalk << r.at(1).toLongLong();
+    }
+    QHash<QString, QPair<qint64, qint64>> spread; // member -> (active days, groups)
+    if (!leaders.isEmpty()) {
+        // A fixed number of places (the last leader repeated), so one statement text serves.
+        const QString in = QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(limit - 1)
+                           + QLatin1Char(')');
+        QVariantList ids;
+        for (int i = 0; i < limit; ++i)
+            ids << leaders.at(qMin(i, leaders.size() - 1));
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, COUNT(DISTINCT day), COUNT(DISTINCT group_wxid)"
+                                                     " FROM (%1) u GROUP BY member_wxid")
+                                          .arg(memberRows.arg(in.arg(QLatin1Char('t')), in.arg(QLatin1Char('h')))),
+                                      QVariantList{s, e} + ids + QVariantList{wxid, s, e} + ids + QVariantList{wxid}))
+            spread.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
+    }
     QJsonArray members;
-    // Live messages and uploaded history of the members.
-    const Rows top = db.select(QStringLiteral("SELECT t.member_wxid, SUM(t.talk_number), COUNT(DISTINCT t.day),"
-                                              " COUNT(DISTINCT t.group_wxid) FROM (SELECT wxid, group_wxid, day, member_wxid,"
-                                              " talk_number FROM talks UNION ALL SELECT wxid, group_wxid, day, member_wxid,"
-                                              " talk_number FROM h_member_daily WHERE talk_number > 0) t"
-                                              " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
-                                              " WHERE t.wxid = ? AND t.day BETWEEN ? AND ?"
-                                              " GROUP BY t.member_wxid ORDER BY SUM(t.talk_number) DESC, t.member_wxid LIMIT ?"),
-                               {wxid, s, e, limit});
-    for (const Row& r : top)
-        members.append(QJsonObject{{QStringLiteral("member_wxid"), r.at(0).toString()},
-                                   {QStringLiteral("talk_number"), double(r.at(1).toLongLong())},
-                                   {QStringLiteral("active_day_number"), double(r.at(2).toLongLong())},
-                                   {QStringLiteral("group_number"), double(r.at(3).toLongLong())}});
+    for (int i = 0; i < leaders.size(); ++i)
+        members.append(QJsonObject{{QStringLiteral("member_wxid"), leaders.at(i)},
+                                   {QStringLiteral("talk_number"), double(leaderTalk.at(i))},
+                                   {QStringLiteral("active_day_number"), double(spread.value(leaders.at(i)).first)},
+                                   {QStringLiteral("group_number"), double(spread.value(leaders.at(i)).second)}});
     return QJsonObject{{QStringLiteral("groups"), groupList}, {QStringLiteral("members"), members}};
 }
 
