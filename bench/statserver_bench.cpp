@@ -143,7 +143,8 @@ double loadDirect(Storage& db, const QString& wxid, const std::vector<Talk>& tal
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void loadRest(Storage& db, const QString& wxid, const DataSet& d)
+// The account monitors every group (the server counts talks of monitored groups only).
+void monitorAll(Storage& db, const QString& wxid, const DataSet& d)
 {
     db.beginWrite();
     int seq = 0;
@@ -153,6 +154,12 @@ void loadRest(Storage& db, const QString& wxid, const DataSet& d)
         db.exec(QStringLiteral("INSERT INTO group_names (wxid, group_wxid, group_name) VALUES (?, ?, ?)"),
                 {wxid, g, QStringLiteral("Group %1").arg(seq)});
     }
+    db.commit();
+}
+
+void loadRest(Storage& db, const QString& wxid, const DataSet& d)
+{
+    db.beginWrite();
     for (const auto& c : d.counts)
         db.exec(QStringLiteral("INSERT INTO member_counts (wxid, group_wxid, day, member_number) VALUES (?, ?, ?, ?)"),
                 {wxid, c.group, c.day, c.n});
@@ -441,9 +448,20 @@ Quantiles timeDailySql(const QString& url, const std::string& wxid, const QStrin
         QSqlDatabase db = openPlain(url, QStringLiteral("plain-daily"));
         const QString w = QString::fromStdString(wxid);
         const QStringList sqls = {
-            QStringLiteral("SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"
-                           " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
+            QStringLiteral("SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date,"
+                           " (SELECT MIN(t.day) FROM talk_daily t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid),"
+                           " (SELECT MIN(h.day) FROM h_group_daily h WHERE h.wxid = g.wxid AND h.group_wxid = g.group_wxid),"
+                           " (SELECT MIN(m.day) FROM h_member_daily m WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid"
+                           " AND m.talk_number > 0),"
+                           " (SELECT MIN(j.day) FROM joins j WHERE j.wxid = g.wxid AND j.group_wxid = g.group_wxid"
+                           " AND j.source = 'group'),"
+                           " (SELECT MIN(l.day) FROM leaves l WHERE l.wxid = g.wxid AND l.group_wxid = g.group_wxid)"
+                           " FROM act_groups g LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
                            " WHERE g.wxid = :w ORDER BY g.seq"),
+            QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM h_member_daily h WHERE wxid = :w AND day BETWEEN :s AND :e"
+                           " AND talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
+                           " AND t.group_wxid = h.group_wxid AND t.day = h.day AND t.member_wxid = h.member_wxid)"
+                           " GROUP BY group_wxid, day"),
             QStringLiteral("SELECT group_wxid, day, talk_number, talk_people_number FROM talk_daily"
                            " WHERE wxid = :w AND day BETWEEN :s AND :e"),
             QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = :w AND source = 'group'"
@@ -520,6 +538,8 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         Storage db(url, QStringLiteral("bench"));
         db.open();
         Schema::migrate(db);
+        for (const QString& account : {wxQuery, wxHttp, wxDirect, QStringLiteral("bench_loaded")})
+            monitorAll(db, account, d);
         yearSeconds = loadDirect(db, wxQuery, d.talks);
         loadRest(db, wxQuery, d);
         directSeconds = loadDirect(db, wxDirect, sample);

@@ -5,6 +5,8 @@
 #include "clock.h"
 #include "dailyreport.h"
 #include "daterange.h"
+#include "groupsummary.h"
+#include "monitoredgroups.h"
 #include "storage.h"
 
 #include <QHash>
@@ -41,12 +43,16 @@ QStringList groupList(const QJsonObject& body)
 
 // A talk report on PostgreSQL: the four tables in one statement, so that a request is one
 // round trip and holds its row locks only while the statement runs; rows are taken in key
-// order (talks, then the day rows, then the group totals) by every request alike. New talk
-// rows are those whose total equals what the report added; they count as new speakers of
-// their day and, when the member never spoke in the group, of the group's all-time figures.
+// order (talks, then the day rows, then the group totals) by every request alike. Rows the
+// upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
+// day and, when the member never spoke in the group, of the group's all-time figures. The parts
+// are combined by aggregates, never by joins of the report's records, so a large report costs in
+// proportion to its size whatever the planner estimates for the arrays. Records of groups the
+// account does not monitor are left out; the groups written come back.
 const char* const kTalksOneStatement =
     "WITH input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
-    "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)),"
+    "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)"
+    "  WHERE group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?::text)),"
     " up AS (INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
     "  SELECT ?::text, group_wxid, day, member_wxid, n, first_time, last_time FROM input"
     "  ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
@@ -54,25 +60,23 @@ const char* const kTalksOneStatement =
     "  first_time = CASE WHEN talks.first_time = '' OR (excluded.first_time <> ''"
     "  AND excluded.first_time < talks.first_time) THEN excluded.first_time ELSE talks.first_time END,"
     "  last_time = CASE WHEN excluded.last_time > talks.last_time THEN excluded.last_time ELSE talks.last_time END"
-    "  RETURNING group_wxid, day, member_wxid, talk_number),"
-    " fresh AS (SELECT u.group_wxid, u.day, u.member_wxid FROM up u JOIN input i ON i.group_wxid = u.group_wxid"
-    "  AND i.day = u.day AND i.member_wxid = u.member_wxid WHERE u.talk_number = i.n),"
+    "  RETURNING group_wxid, day, member_wxid, xmax = 0 AS inserted),"
+    " fresh AS (SELECT group_wxid, day, member_wxid FROM up WHERE inserted),"
     " daily AS (INSERT INTO talk_daily (wxid, day, group_wxid, talk_number, talk_people_number)"
-    "  SELECT ?::text, i.day, i.group_wxid, SUM(i.n), COUNT(f.member_wxid)"
-    "  FROM input i LEFT JOIN fresh f ON f.group_wxid = i.group_wxid AND f.day = i.day"
-    "  AND f.member_wxid = i.member_wxid GROUP BY i.day, i.group_wxid ORDER BY i.day, i.group_wxid"
+    "  SELECT ?::text, day, group_wxid, SUM(n), SUM(c) FROM ("
+    "  SELECT day, group_wxid, n, 0 AS c FROM input UNION ALL SELECT day, group_wxid, 0, 1 FROM fresh) x"
+    "  GROUP BY day, group_wxid ORDER BY day, group_wxid"
     "  ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET talk_number = talk_daily.talk_number + excluded.talk_number,"
     "  talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number),"
     " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
     "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
     " INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number, out_number)"
-    " SELECT ?::text, g.group_wxid, g.n, COALESCE(m.c, 0), 0, 0"
-    " FROM (SELECT group_wxid, SUM(n) AS n FROM input GROUP BY group_wxid) g"
-    " LEFT JOIN (SELECT group_wxid, COUNT(*) AS c FROM members GROUP BY group_wxid) m ON m.group_wxid = g.group_wxid"
-    " ORDER BY g.group_wxid"
+    " SELECT ?::text, group_wxid, SUM(n), SUM(c), 0, 0 FROM ("
+    " SELECT group_wxid, n, 0 AS c FROM input UNION ALL SELECT group_wxid, 0, 1 FROM members) x"
+    " GROUP BY group_wxid ORDER BY group_wxid"
     " ON CONFLICT (wxid, group_wxid) DO UPDATE SET talk_number = talk_totals.talk_number + excluded.talk_number,"
-    " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number";
+    " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number RETURNING group_wxid";
 
 // All-time joins (source "group") and leaves of a group, kept beside its talk totals.
 void addTotals(Storage& db, const QString& wxid, const QString& group, int in, int out)
@@ -82,6 +86,24 @@ void addTotals(Storage& db, const QString& wxid, const QString& group, int in, i
                            " in_number = talk_totals.in_number + excluded.in_number,"
                            " out_number = talk_totals.out_number + excluded.out_number"),
             {wxid, group, in, out});
+}
+
+// Live reports count only for groups the account monitors for that kind (activity or
+// invitations): a report that raced a cancel is refused with the code the client's outbox
+// drops instead of retrying. Read inside the write, after any deletion it raced.
+bool monitoredFor(Storage& db, const QString& wxid, const QString& group, bool invitations)
+{
+    return !db.select(invitations ? QStringLiteral("SELECT 1 FROM inv_groups WHERE wxid = ? AND group_wxid = ?")
+                                  : QStringLiteral("SELECT 1 FROM act_groups WHERE wxid = ? AND group_wxid = ?"),
+                      {wxid, group})
+                .isEmpty();
+}
+
+void requireMonitored(Storage& db, const QString& wxid, const QString& group, bool invitations)
+{
+    if (!monitoredFor(db, wxid, group, invitations))
+        throw ApiError::badParam(QStringLiteral("group_wxid"), invitations ? QStringLiteral("not monitored for invitations")
+                                                                           : QStringLiteral("not monitored for activity"));
 }
 
 } // namespace
@@ -131,15 +153,10 @@ QJsonObject ActivityHandler::groups(ApiContext& ctx)
 {
     ctx.checkQueryWxid();
     QJsonArray data;
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date FROM act_groups g"
-             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-             " WHERE g.wxid = ? ORDER BY g.seq"),
-             {ctx.account})) {
-        data.append(QJsonObject{{QStringLiteral("group_wxid"), r.at(0).toString()},
-                                {QStringLiteral("group_name"), r.at(1).toString()},
-                                {QStringLiteral("start_date"), r.at(2).toString()}});
-    }
+    for (const MonitoredGroups::Group& g : MonitoredGroups::read(ctx.db, ctx.account))
+        data.append(QJsonObject{{QStringLiteral("group_wxid"), g.wxid},
+                                {QStringLiteral("group_name"), g.name},
+                                {QStringLiteral("start_date"), Clock::dateText(g.start)}});
     return {{QStringLiteral("data"), data}};
 }
 
@@ -159,7 +176,14 @@ QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
                       ApiContext::integer(o, QStringLiteral("member_number"), true, 0, 1000000)});
     }
     const QString today = ctx.clock.today().toString(kDate);
-    for (const Item& it : items) {
+    // Counts of unmonitored groups are left out; a report of none but those is refused.
+    QVector<Item> kept;
+    for (const Item& it : qAsConst(items))
+        if (monitoredFor(ctx.db, ctx.account, it.group, false))
+            kept.append(it);
+    if (kept.isEmpty() && !items.isEmpty())
+        requireMonitored(ctx.db, ctx.account, items.first().group, false);
+    for (const Item& it : qAsConst(kept)) {
         ctx.db.exec(QStringLiteral("INSERT INTO group_names (wxid, group_wxid, group_name) VALUES (?, ?, ?)"
                                    " ON CONFLICT (wxid, group_wxid) DO UPDATE SET group_name = excluded.group_name"),
                     {ctx.account, it.group, it.name});
@@ -180,6 +204,7 @@ QJsonObject ActivityHandler::invite(ApiContext& ctx)
     const QString source = ApiContext::text(body, QStringLiteral("source"), true, true);
     if (source != QLatin1String("group") && source != QLatin1String("invite"))
         throw ApiError::badParam(QStringLiteral("source"), QStringLiteral("must be group or invite"));
+    requireMonitored(ctx.db, ctx.account, g, source == QLatin1String("invite"));
     ctx.db.exec(QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {ctx.account, g, ctx.clock.today().toString(kDate), m, inviter, source, ctx.clock.nowText()});
@@ -195,6 +220,7 @@ QJsonObject ActivityHandler::out(ApiContext& ctx)
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
     const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
     const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false, ApiContext::kMaxName);
+    requireMonitored(ctx.db, ctx.account, g, false);
     ctx.db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?)"),
                 {ctx.account, g, ctx.clock.today().toString(kDate), m, name, ctx.clock.nowText()});
@@ -272,13 +298,34 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
     }
     if (rows.isEmpty())
         return;
+    const QString notMonitored = QStringLiteral("not monitored for activity");
     if (db.dialect() == Storage::Dialect::Postgres) {
         QVariantList binds;
         for (int c = 1; c < 7; ++c)
             binds << Storage::arrayLiteral(rows, 7, c, c != 4);
-        binds << wxid << wxid << wxid << wxid;
-        db.exec(QLatin1String(kTalksOneStatement), binds);
+        binds << wxid << wxid << wxid << wxid << wxid;
+        // Nothing written: every group of the report is unmonitored (a report that raced a
+        // cancel), refused so that the client drops it.
+        if (db.select(QLatin1String(kTalksOneStatement), binds).isEmpty())
+            throw ApiError::badParam(QStringLiteral("group_wxid"), notMonitored);
         return;
+    }
+    // Records of unmonitored groups are left out, read inside the write so that a report
+    // racing a cancel cannot slip in after the deletion.
+    QSet<QString> monitored;
+    for (const QVariantList& r : db.select(QStringLiteral("SELECT group_wxid FROM act_groups WHERE wxid = ?"), {wxid}))
+        monitored.insert(r.at(0).toString());
+    QVector<TalkRecord> kept;
+    kept.reserve(records.size());
+    for (const TalkRecord& r : records)
+        if (r.number > 0 && monitored.contains(r.group))
+            kept.append(r);
+    if (kept.isEmpty())
+        throw ApiError::badParam(QStringLiteral("group_wxid"), notMonitored);
+    if (kept.size() * 7 != rows.size()) {
+        rows.clear();
+        for (const TalkRecord& r : qAsConst(kept))
+            rows << wxid << r.group << r.day << r.member << r.number << r.first << r.last;
     }
     const QString text = QStringLiteral("text"), bigint = QStringLiteral("bigint");
     // The upsert returns each row's new total: equal to what this batch added exactly when the
@@ -298,15 +345,15 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                        " ELSE talks.last_time END"
                        " RETURNING group_wxid, day, member_wxid, talk_number"));
     QHash<QString, qint64> added; // "group\nday\nmember" -> number of this batch
-    added.reserve(records.size());
-    for (const TalkRecord& r : records)
+    added.reserve(kept.size());
+    for (const TalkRecord& r : qAsConst(kept))
         if (r.number > 0)
             added.insert(r.group + QLatin1Char('\n') + r.day + QLatin1Char('\n') + r.member, r.number);
 
     // Per (group, day): messages and new speakers, kept beside the member rows so that the
     // summaries read one row per group and day.
     QMap<QPair<QString, QString>, QPair<qint64, qint64>> daily;
-    for (const TalkRecord& r : records)
+    for (const TalkRecord& r : qAsConst(kept))
         if (r.number > 0)
             daily[{r.group, r.day}].first += r.number;
     QVariantList newSpeakers;
@@ -361,95 +408,20 @@ QJsonObject ActivityHandler::list(ApiContext& ctx)
     const DateRange range = DateRange::fromQuery(ctx);
     static const QStringList numeric = {QStringLiteral("member_number"), QStringLiteral("in_number"),
                                         QStringLiteral("out_number"), QStringLiteral("talk_number"),
-                                        QStringLiteral("talk_people_number")};
+                                        QStringLiteral("talk_people_number"), QStringLiteral("members_in_range")};
     const QStringList fields = QStringList{QStringLiteral("group_wxid"), QStringLiteral("group_name"),
                                            QStringLiteral("start_date")} + numeric;
     const QString orderText = ctx.queryText(QStringLiteral("order"), false);
     const SortOrder order = SortOrder::parse(orderText, fields, {});
-    const QString s = range.startText(), e = range.endText();
-    const QString& w = ctx.account;
-
-    struct Sum { qint64 in = 0, out = 0, talk = 0, people = 0; QString memberDay; qint64 member = 0; };
-    QHash<QString, Sum> sums;
-    if (range.all) {
-        // Kept at ingestion; uploaded members who never spoke live are added.
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, talk_number, talk_people_number, in_number, out_number FROM talk_totals"
-                 " WHERE wxid = ?"), {w})) {
-            Sum& x = sums[r.at(0).toString()];
-            x.talk += r.at(1).toLongLong();
-            x.people = r.at(2).toLongLong();
-            x.in += r.at(3).toLongLong();
-            x.out += r.at(4).toLongLong();
-        }
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT h.group_wxid, COUNT(DISTINCT h.member_wxid) FROM h_member_daily h WHERE h.wxid = ?"
-                 " AND h.talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talk_members t WHERE t.wxid = h.wxid"
-                 " AND t.group_wxid = h.group_wxid AND t.member_wxid = h.member_wxid) GROUP BY h.group_wxid"), {w}))
-            sums[r.at(0).toString()].people += r.at(1).toLongLong();
-    } else {
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " GROUP BY group_wxid"), {w, s, e}))
-            sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded; the key's range per monitored group
-        // reads just the range's rows.
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(DISTINCT member_wxid) FROM ("
-                 " SELECT group_wxid, member_wxid FROM talks WHERE wxid = ?"
-                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) AND day BETWEEN ? AND ?"
-                 " UNION ALL"
-                 " SELECT group_wxid, member_wxid FROM h_member_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " AND talk_number > 0) u GROUP BY group_wxid"), {w, w, s, e, w, s, e}))
-            sums[r.at(0).toString()].people = r.at(1).toLongLong();
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
-                 " GROUP BY group_wxid"), {w, s, e}))
-            sums[r.at(0).toString()].in += r.at(1).toLongLong();
-        for (const QVariantList& r : ctx.db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                 {w, s, e}))
-            sums[r.at(0).toString()].out += r.at(1).toLongLong();
-    }
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT group_wxid, SUM(in_number), SUM(out_number), SUM(talk_number), MAX(talk_people_number)"
-             " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"), {w, s, e})) {
-        Sum& x = sums[r.at(0).toString()];
-        x.in += r.at(1).toLongLong();
-        x.out += r.at(2).toLongLong();
-        x.talk += r.at(3).toLongLong();
-        // Distinct speakers cannot be added across days; the busiest history day is a floor.
-        x.people = qMax(x.people, r.at(4).toLongLong());
-    }
-    // Member count: the latest report on or before the range end, live or uploaded. One index
-    // seek per monitored group.
-    for (const QVariantList& r : ctx.db.select(QStringLiteral(
-             "SELECT g.group_wxid,"
-             " (SELECT m.day || ' ' || CAST(m.member_number AS TEXT) FROM member_counts m WHERE m.wxid = g.wxid"
-             " AND m.group_wxid = g.group_wxid AND m.day <= ? ORDER BY m.day DESC LIMIT 1),"
-             " (SELECT h.day || ' ' || CAST(h.member_number AS TEXT) FROM h_group_daily h WHERE h.wxid = g.wxid"
-             " AND h.group_wxid = g.group_wxid AND h.day <= ? AND h.member_number > 0 ORDER BY h.day DESC LIMIT 1)"
-             " FROM act_groups g WHERE g.wxid = ?"), {e, e, w})) {
-        Sum& x = sums[r.at(0).toString()];
-        const QString live = r.at(1).toString(), hist = r.at(2).toString();
-        // "yyyy-MM-dd N": the later day wins, live on a tie.
-        const QString& pick = hist.left(10) > live.left(10) ? hist : live;
-        if (!pick.isEmpty()) {
-            x.memberDay = pick.left(10);
-            x.member = pick.mid(11).toLongLong();
-        }
-    }
-
+    const QHash<QString, GroupSummary::Figures> sums = GroupSummary::read(ctx.db, ctx.account, range);
     QVector<QJsonObject> rows;
-    for (const QVariantList& g : ctx.db.select(QStringLiteral(
-             "SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date FROM act_groups g"
-             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-             " WHERE g.wxid = ? ORDER BY g.seq"), {w})) {
-        const Sum x = sums.value(g.at(0).toString());
-        rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.at(0).toString()},
-                                {QStringLiteral("group_name"), g.at(1).toString()},
-                                {QStringLiteral("start_date"), g.at(2).toString()},
+    for (const MonitoredGroups::Group& g : MonitoredGroups::read(ctx.db, ctx.account)) {
+        const GroupSummary::Figures x = sums.value(g.wxid);
+        rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.wxid},
+                                {QStringLiteral("group_name"), g.name},
+                                {QStringLiteral("start_date"), Clock::dateText(g.start)},
                                 {QStringLiteral("member_number"), num(x.member)},
+                                {QStringLiteral("members_in_range"), num(x.membersInRange)},
                                 {QStringLiteral("in_number"), num(x.in)},
                                 {QStringLiteral("out_number"), num(x.out)},
                                 {QStringLiteral("talk_number"), num(x.talk)},

@@ -1,6 +1,7 @@
 #include "dailyreport.h"
 
 #include "clock.h"
+#include "monitoredgroups.h"
 #include "storage.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ const int kFilterIds = 64;
 struct Figures
 {
     qint64 in = 0, out = 0, talk = 0, people = 0;
+    qint64 histPeople = 0; // the uploaded day-level speaker figure
     qint64 histMember = -1;
     qint64 liveMember = -1;
     qint64 member = 0; // resolved
@@ -113,8 +115,17 @@ void load(Storage& db, const QString& wxid, const Plan& plan, Chunk& chunk)
             f->in += r.at(3).toLongLong();
             f->out += r.at(4).toLongLong();
             f->talk += r.at(5).toLongLong();
-            f->people += r.at(6).toLongLong();
+            f->histPeople = r.at(6).toLongLong();
         }
+    // Uploaded member days of members without a live row that day: with the live speakers,
+    // the day's distinct speakers in the member rows.
+    for (const QVariantList& r : db.select(QStringLiteral(
+             "SELECT group_wxid, day, COUNT(*) FROM h_member_daily h WHERE wxid = ? AND day BETWEEN ? AND ?") + in
+             + QStringLiteral(" AND talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
+                              " AND t.group_wxid = h.group_wxid AND t.day = h.day AND t.member_wxid = h.member_wxid)"
+                              " GROUP BY group_wxid, day"), span))
+        if (Figures* f = chunk.cell(r.at(0), r.at(1)))
+            f->people += r.at(2).toLongLong();
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = ? AND day BETWEEN ? AND ?") + in,
              span))
@@ -138,6 +149,8 @@ void load(Storage& db, const QString& wxid, const Plan& plan, Chunk& chunk)
             if (f.liveMember >= 0)
                 live = f.liveMember;
             f.member = (f.liveMember < 0 && f.histMember > 0) ? f.histMember : qMax<qint64>(live, 0);
+            // The speaker rule of the summaries, for one day.
+            f.people = qMax(f.people, f.histPeople);
         }
     }
 }
@@ -157,7 +170,7 @@ DailyReport::Row makeRow(const Plan& plan, int g, int d, const Figures& f)
 }
 
 // Groups and the range after the clamps: the range ends today at the latest and starts no
-// earlier than the first monitored group's start.
+// earlier than the first monitored group's start (its earliest figure, history included).
 Plan plan(Storage& db, const DailyReport::Query& q)
 {
     Plan p;
@@ -168,17 +181,12 @@ Plan plan(Storage& db, const DailyReport::Query& q)
     struct G { QString wxid, name; QDate from; };
     QVector<G> gs;
     QDate earliest;
-    for (const QVariantList& g : db.select(QStringLiteral(
-             "SELECT g.group_wxid, g.start_date, COALESCE(n.group_name, '') FROM act_groups g"
-             " LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-             " WHERE g.wxid = ? ORDER BY g.seq"), {q.wxid})) {
-        const QString name = g.at(2).toString();
-        if (!q.nameFilter.isEmpty() && !name.contains(q.nameFilter, Qt::CaseInsensitive))
+    for (const MonitoredGroups::Group& g : MonitoredGroups::read(db, q.wxid)) {
+        if (!q.nameFilter.isEmpty() && !g.name.contains(q.nameFilter, Qt::CaseInsensitive))
             continue;
-        const QDate from = Clock::parseDate(g.at(1).toString());
-        gs.append({g.at(0).toString(), name, from});
-        if (from.isValid() && (!earliest.isValid() || from < earliest))
-            earliest = from;
+        gs.append({g.wxid, g.name, g.start});
+        if (g.start.isValid() && (!earliest.isValid() || g.start < earliest))
+            earliest = g.start;
     }
     bool anyUndated = false;
     for (const G& g : gs)

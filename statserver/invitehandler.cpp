@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
+
 QJsonObject InviteHandler::setInviteStat(ApiContext& ctx)
 {
     const QJsonObject body = ctx.bodyObject();
@@ -109,6 +111,8 @@ QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
     {
         qint64 live = 0, histDetails = 0, histSum = 0, histPeople = 0;
         QMap<QString, QString> invitees; // invitee -> latest join time ("" when unknown)
+        QMap<QString, QString> firstOf;  // invitee -> first join time ("" when unknown)
+        QString lastInvitation;          // the latest counted invitation ("" when none is dated)
     };
     QMap<QPair<QString, QString>, Inviter> rank;
     auto invitee = [](Inviter& i, const QString& m, const QString& t) {
@@ -117,6 +121,13 @@ QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
             i.invitees.insert(m, t);
         else if (t > *it)
             *it = t;
+        auto f = i.firstOf.find(m);
+        if (f == i.firstOf.end())
+            i.firstOf.insert(m, t);
+        else if (t < *f)
+            *f = t;
+        if (t > i.lastInvitation)
+            i.lastInvitation = t;
     };
     for (const QVariantList& r : ctx.db.select(
              QStringLiteral("SELECT group_wxid, invite_wxid, member_wxid, ctime FROM joins WHERE wxid = ?"
@@ -146,20 +157,53 @@ QJsonObject InviteHandler::inviteRank(ApiContext& ctx)
         i.histPeople = r.at(3).toLongLong();
     }
 
-    QVector<QJsonObject> rows;
+    // Ties go to whoever reached the figure first: the time of the invitation that brought the
+    // inviter to the count (the latest counted one; for distinct invitees, the latest of each
+    // invitee's first). Undated uploaded history is older than any dated invitation. Then ids.
+    struct Ranked { QJsonObject row; qint64 number, people; QString reachedNumber, reachedPeople; };
+    QVector<Ranked> ranked;
     for (auto it = rank.cbegin(); it != rank.cend(); ++it) {
         // The uploaded sums and details describe the same history: count it once.
         const qint64 number = it->live + qMax(it->histSum, it->histDetails);
         const qint64 people = qMax<qint64>(it->invitees.size(), it->histPeople);
+        QString reachedPeople;
+        for (const QString& t : it->firstOf)
+            reachedPeople = qMax(reachedPeople, t);
         QJsonArray list;
         for (auto m = it->invitees.cbegin(); m != it->invitees.cend(); ++m)
             list.append(QJsonObject{{QStringLiteral("member_wxid"), m.key()}, {QStringLiteral("in_time"), m.value()}});
-        rows.append(QJsonObject{{QStringLiteral("group_wxid"), it.key().first},
-                                {QStringLiteral("member_wxid"), it.key().second},
-                                {QStringLiteral("invite_number"), QString::number(number)},
-                                {QStringLiteral("invite_people_number"), QString::number(people)},
-                                {QStringLiteral("invite_list"), list}});
+        ranked.append({QJsonObject{{QStringLiteral("group_wxid"), it.key().first},
+                                   {QStringLiteral("member_wxid"), it.key().second},
+                                   {QStringLiteral("invite_number"), QString::number(number)},
+                                   {QStringLiteral("invite_people_number"), QString::number(people)},
+                                   {QStringLiteral("invite_list"), list}},
+                       number, people, it->lastInvitation, reachedPeople});
     }
-    sortJsonRows(rows, order, numeric);
-    return {{QStringLiteral("data"), toJsonArray(rows)}};
+    const bool byNumber = order.field == QLatin1String("invite_number");
+    const bool byPeople = order.field == QLatin1String("invite_people_number");
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const Ranked& a, const Ranked& b) {
+        if (byNumber || byPeople) {
+            const qint64 x = byNumber ? a.number : a.people, y = byNumber ? b.number : b.people;
+            if (x != y)
+                return order.desc ? x > y : x < y;
+            const QString& ta = byNumber ? a.reachedNumber : a.reachedPeople;
+            const QString& tb = byNumber ? b.reachedNumber : b.reachedPeople;
+            if (ta != tb)
+                return ta < tb;
+        } else {
+            const int c = QString::compare(a.row.value(order.field).toString(), b.row.value(order.field).toString());
+            if (c != 0)
+                return order.desc ? c > 0 : c < 0;
+        }
+        const int g = QString::compare(a.row.value(QStringLiteral("group_wxid")).toString(),
+                                       b.row.value(QStringLiteral("group_wxid")).toString());
+        if (g != 0)
+            return g < 0;
+        return QString::compare(a.row.value(QStringLiteral("member_wxid")).toString(),
+                                b.row.value(QStringLiteral("member_wxid")).toString()) < 0;
+    });
+    QJsonArray data;
+    for (const Ranked& r : ranked)
+        data.append(r.row);
+    return {{QStringLiteral("data"), data}};
 }

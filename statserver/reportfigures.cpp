@@ -1,6 +1,9 @@
 #include "reportfigures.h"
 
 #include "clock.h"
+#include "daterange.h"
+#include "groupsummary.h"
+#include "monitoredgroups.h"
 #include "storage.h"
 
 #include <QHash>
@@ -27,12 +30,8 @@ struct Group
 QVector<Group> monitoredGroups(Storage& db, const QString& wxid)
 {
     QVector<Group> out;
-    const Rows rows = db.select(QStringLiteral("SELECT a.group_wxid, n.group_name FROM act_groups a"
-                                               " LEFT JOIN group_names n ON n.wxid = a.wxid AND n.group_wxid = a.group_wxid"
-                                               " WHERE a.wxid = ? ORDER BY a.seq"),
-                                {wxid});
-    for (const Row& r : rows)
-        out.append({r.at(0).toString(), r.at(1).isNull() ? QString() : r.at(1).toString()});
+    for (const MonitoredGroups::Group& g : MonitoredGroups::read(db, wxid))
+        out.append({g.wxid, g.name});
     return out;
 }
 
@@ -51,66 +50,114 @@ double share(int count, int size)
 
 } // namespace
 
-QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end)
+QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
+                                 const QDate& today)
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
     QHash<QString, int> groupIndex;
     for (int i = 0; i < groups.size(); ++i)
         groupIndex.insert(groups.at(i).id, i);
     const int days = int(start.daysTo(end)) + 1;
+    QHash<QString, int> dayIndex;
+    for (int d = 0; d < days; ++d)
+        dayIndex.insert(dayText(start.addDays(d)), d);
     QVector<QVector<qint64>> perGroup(groups.size(), QVector<qint64>(days, 0));
+    QVector<QVector<qint64>> livePeople(groups.size(), QVector<qint64>(days, 0));
     QVector<qint64> talk(days, 0), joins(days, 0), leaves(days, 0), speakers(days, 0);
-    const QString s = dayText(start), e = dayText(end);
-
-    auto addTalk = [&](const Row& r) {
-        const auto g = groupIndex.constFind(r.at(0).toString());
-        const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
-        if (g == groupIndex.constEnd() || d < 0 || d >= days)
-            return;
-        perGroup[*g][d] += r.at(2).toLongLong();
-        talk[d] += r.at(2).toLongLong();
+    // The figures of the daily rows (/group-stat/daily) added per day: days after today have
+    // none.
+    const QString s = dayText(start), e = dayText(qMin(end, today));
+    auto cellOf = [&](const QVariant& group, const QString& day, int* g, int* d) {
+        const auto gi = groupIndex.constFind(group.toString());
+        const auto di = dayIndex.constFind(day);
+        if (gi == groupIndex.constEnd() || di == dayIndex.constEnd())
+            return false;
+        *g = *gi;
+        *d = *di;
+        return true;
     };
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, talk_number FROM talk_daily"
+
+    // Live messages and speakers of each group and day, one text per group ("day talk people"
+    // items), so that a year of 300 groups is 300 rows rather than 100,000.
+    const QString concat = db.dialect() == Storage::Dialect::Postgres ? QStringLiteral("string_agg")
+                                                                     : QStringLiteral("group_concat");
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, %1(day || ' ' || CAST(talk_number AS TEXT) || ' '"
+                                                 " || CAST(talk_people_number AS TEXT), ',') FROM talk_daily"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid")
+                                      .arg(concat),
+                                  {wxid, s, e})) {
+        const auto gi = groupIndex.constFind(r.at(0).toString());
+        if (gi == groupIndex.constEnd())
+            continue;
+        const QString text = r.at(1).toString();
+        for (const QStringRef& item : text.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int d = dayIndex.value(item.left(10).toString(), -1);
+            const int space = item.indexOf(QLatin1Char(' '), 11);
+            if (d < 0 || space < 0)
+                continue;
+            const qint64 n = item.mid(11, space - 11).toLongLong();
+            perGroup[*gi][d] += n;
+            livePeople[*gi][d] += item.mid(space + 1).toLongLong();
+        }
+    }
+    // Uploaded history: group days, and member days of members without a live row that day.
+    QHash<qint64, qint64> histPeople, extraPeople; // cell (group * days + day) ->
+    int g = 0, d = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, talk_number, in_number, out_number,"
+                                                 " talk_people_number FROM h_group_daily"
                                                  " WHERE wxid = ? AND day BETWEEN ? AND ?"),
+                                  {wxid, s, e})) {
+        if (!cellOf(r.at(0), r.at(1).toString(), &g, &d))
+            continue;
+        perGroup[g][d] += r.at(2).toLongLong();
+        joins[d] += r.at(3).toLongLong();
+        leaves[d] += r.at(4).toLongLong();
+        histPeople[qint64(g) * days + d] = r.at(5).toLongLong();
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM h_member_daily h"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? AND talk_number > 0"
+                                                 " AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
+                                                 " AND t.group_wxid = h.group_wxid AND t.day = h.day"
+                                                 " AND t.member_wxid = h.member_wxid) GROUP BY group_wxid, day"),
                                   {wxid, s, e}))
-        addTalk(r);
-    auto addCount = [&](QVector<qint64>& into, const Rows& rows) {
-        for (const Row& r : rows) {
-            const int d = int(start.daysTo(Clock::parseDate(r.at(1).toString())));
-            if (groupIndex.contains(r.at(0).toString()) && d >= 0 && d < days)
-                into[d] += r.at(2).toLongLong();
+        if (cellOf(r.at(0), r.at(1).toString(), &g, &d))
+            extraPeople[qint64(g) * days + d] = r.at(2).toLongLong();
+    // Live joins and leaves per day over the monitored groups.
+    auto perDay = [&](QVector<qint64>& into, const QString& sql) {
+        for (const Row& r : db.select(sql, {wxid, s, e, wxid})) {
+            const int day = dayIndex.value(r.at(0).toString(), -1);
+            if (day >= 0)
+                into[day] += r.at(1).toLongLong();
         }
     };
-    addCount(joins, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
-                                             " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
-                              {wxid, s, e}));
-    addCount(leaves, db.select(QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM leaves WHERE wxid = ?"
-                                              " AND day BETWEEN ? AND ? GROUP BY group_wxid, day"),
-                               {wxid, s, e}));
-    // Uploaded history of days before the plugin reported live.
-    const Rows history = db.select(QStringLiteral("SELECT group_wxid, day, talk_number, in_number, out_number,"
-                                                  " talk_people_number FROM h_group_daily"
-                                                  " WHERE wxid = ? AND day BETWEEN ? AND ?"),
-                                   {wxid, s, e});
-    for (const Row& r : history) {
-        addTalk(r);
-        addCount(joins, {Row{r.at(0), r.at(1), r.at(3)}});
-        addCount(leaves, {Row{r.at(0), r.at(1), r.at(4)}});
-        addCount(speakers, {Row{r.at(0), r.at(1), r.at(5)}});
-    }
-    // Distinct speakers over all monitored groups (a member in two groups counts once).
-    for (const Row& r : db.select(QStringLiteral("SELECT t.day, COUNT(DISTINCT t.member_wxid) FROM talks t"
-                                                 " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
-                                                 " WHERE t.wxid = ? AND t.day BETWEEN ? AND ? GROUP BY t.day"),
-                                  {wxid, s, e})) {
-        const int d = int(start.daysTo(Clock::parseDate(r.at(0).toString())));
-        if (d >= 0 && d < days)
-            speakers[d] += r.at(1).toLongLong();
-    }
+    perDay(joins, QStringLiteral("SELECT day, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
+                                 " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) GROUP BY day"));
+    perDay(leaves, QStringLiteral("SELECT day, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ?"
+                                  " AND group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?) GROUP BY day"));
+
+    // A day's speakers: each group's figure of the day (the speaker rule for one day) added.
+    for (int i = 0; i < groups.size(); ++i)
+        for (int day = 0; day < days; ++day) {
+            talk[day] += perGroup[i][day];
+            speakers[day] += livePeople[i][day];
+        }
+    QSet<qint64> corrected;
+    auto correct = [&](qint64 cell) {
+        if (corrected.contains(cell))
+            return;
+        corrected.insert(cell);
+        const int gi = int(cell / days), day = int(cell % days);
+        const qint64 live = livePeople[gi][day] + extraPeople.value(cell);
+        speakers[day] += qMax(live, histPeople.value(cell)) - livePeople[gi][day];
+    };
+    for (auto it = histPeople.cbegin(); it != histPeople.cend(); ++it)
+        correct(it.key());
+    for (auto it = extraPeople.cbegin(); it != extraPeople.cend(); ++it)
+        correct(it.key());
 
     QJsonArray dayList, groupList;
-    for (int d = 0; d < days; ++d)
-        dayList.append(dayText(start.addDays(d)));
+    for (int day = 0; day < days; ++day)
+        dayList.append(dayText(start.addDays(day)));
     for (int i = 0; i < groups.size(); ++i)
         groupList.append(QJsonObject{{QStringLiteral("group_wxid"), groups.at(i).id},
                                      {QStringLiteral("group_name"), groups.at(i).name},
@@ -124,41 +171,19 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
     const QString s = dayText(start), e = dayText(end);
-    struct Sum
-    {
-        qint64 talk = 0, people = 0, in = 0, out = 0;
-    };
-    QHash<QString, Sum> sums;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(DISTINCT member_wxid), SUM(talk_number) FROM talks"
-                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e})) {
-        sums[r.at(0).toString()].people += r.at(1).toLongLong();
-        sums[r.at(0).toString()].talk += r.at(2).toLongLong();
-    }
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, SUM(talk_number), SUM(in_number), SUM(out_number)"
-                                                 " FROM h_group_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                                                 " GROUP BY group_wxid"),
-                                  {wxid, s, e})) {
-        sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        sums[r.at(0).toString()].in += r.at(2).toLongLong();
-        sums[r.at(0).toString()].out += r.at(3).toLongLong();
-    }
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group'"
-                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e}))
-        sums[r.at(0).toString()].in += r.at(1).toLongLong();
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ?"
-                                                 " AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                                  {wxid, s, e}))
-        sums[r.at(0).toString()].out += r.at(1).toLongLong();
-
+    DateRange range;
+    range.all = false;
+    range.start = start;
+    range.end = end;
+    const QHash<QString, GroupSummary::Figures> sums = GroupSummary::read(db, wxid, range);
     QVector<QJsonObject> rows;
     for (const Group& g : groups) {
-        const Sum x = sums.value(g.id);
+        const GroupSummary::Figures x = sums.value(g.id);
         rows.append(QJsonObject{{QStringLiteral("group_wxid"), g.id},
                                 {QStringLiteral("group_name"), g.name},
                                 {QStringLiteral("talk_number"), double(x.talk)},
                                 {QStringLiteral("talk_people_number"), double(x.people)},
+                                {QStringLiteral("members_in_range"), double(x.membersInRange)},
                                 {QStringLiteral("in_number"), double(x.in)},
                                 {QStringLiteral("out_number"), double(x.out)}});
     }
@@ -169,21 +194,44 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
     for (int i = 0; i < rows.size() && i < limit; ++i)
         groupList.append(rows.at(i));
 
+    // Live messages and uploaded history of the members of the monitored groups: first the
+    // leaders by messages (a plain sum per member), then the distinct days and groups of those
+    // few only, which spares a distinct set per member of the whole range.
+    const QString memberRows = QStringLiteral(
+        "SELECT t.group_wxid, t.day, t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t"
+        " ON t.wxid = g.wxid AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?%1 WHERE g.wxid = ?"
+        " UNION ALL SELECT h.group_wxid, h.day, h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
+        " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0%2"
+        " WHERE g.wxid = ?");
+    QStringList leaders;
+    QVector<qint64> leaderTalk;
+    for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid"
+                                                 " ORDER BY 2 DESC, 1 LIMIT ?")
+                                      .arg(memberRows.arg(QString(), QString())),
+                                  {s, e, wxid, s, e, wxid, limit})) {
+        leaders << r.at(0).toString();
+        leaderTalk << r.at(1).toLongLong();
+    }
+    QHash<QString, QPair<qint64, qint64>> spread; // member -> (active days, groups)
+    if (!leaders.isEmpty()) {
+        // A fixed number of places (the last leader repeated), so one statement text serves.
+        const QString in = QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(limit - 1)
+                           + QLatin1Char(')');
+        QVariantList ids;
+        for (int i = 0; i < limit; ++i)
+            ids << leaders.at(qMin(i, leaders.size() - 1));
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, COUNT(DISTINCT day), COUNT(DISTINCT group_wxid)"
+                                                     " FROM (%1) u GROUP BY member_wxid")
+                                          .arg(memberRows.arg(in.arg(QLatin1Char('t')), in.arg(QLatin1Char('h')))),
+                                      QVariantList{s, e} + ids + QVariantList{wxid, s, e} + ids + QVariantList{wxid}))
+            spread.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
+    }
     QJsonArray members;
-    // Live messages and uploaded history of the members.
-    const Rows top = db.select(QStringLiteral("SELECT t.member_wxid, SUM(t.talk_number), COUNT(DISTINCT t.day),"
-                                              " COUNT(DISTINCT t.group_wxid) FROM (SELECT wxid, group_wxid, day, member_wxid,"
-                                              " talk_number FROM talks UNION ALL SELECT wxid, group_wxid, day, member_wxid,"
-                                              " talk_number FROM h_member_daily WHERE talk_number > 0) t"
-                                              " JOIN act_groups a ON a.wxid = t.wxid AND a.group_wxid = t.group_wxid"
-                                              " WHERE t.wxid = ? AND t.day BETWEEN ? AND ?"
-                                              " GROUP BY t.member_wxid ORDER BY SUM(t.talk_number) DESC, t.member_wxid LIMIT ?"),
-                               {wxid, s, e, limit});
-    for (const Row& r : top)
-        members.append(QJsonObject{{QStringLiteral("member_wxid"), r.at(0).toString()},
-                                   {QStringLiteral("talk_number"), double(r.at(1).toLongLong())},
-                                   {QStringLiteral("active_day_number"), double(r.at(2).toLongLong())},
-                                   {QStringLiteral("group_number"), double(r.at(3).toLongLong())}});
+    for (int i = 0; i < leaders.size(); ++i)
+        members.append(QJsonObject{{QStringLiteral("member_wxid"), leaders.at(i)},
+                                   {QStringLiteral("talk_number"), double(leaderTalk.at(i))},
+                                   {QStringLiteral("active_day_number"), double(spread.value(leaders.at(i)).first)},
+                                   {QStringLiteral("group_number"), double(spread.value(leaders.at(i)).second)}});
     return QJsonObject{{QStringLiteral("groups"), groupList}, {QStringLiteral("members"), members}};
 }
 
@@ -204,14 +252,29 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
     const QVector<MemberEvent> joins = events(QStringLiteral(
         "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
         " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
-    const QVector<MemberEvent> leaves =
-        events(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
-                              " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves WHERE wxid = ? AND day >= ?"));
+    // Leaves and talks matter only for members who joined in the window: the store keeps the
+    // others back, so a window's talks are not all carried over to the server.
+    const QString joined = QStringLiteral(
+        " AND (group_wxid, member_wxid) IN (SELECT group_wxid, member_wxid FROM joins WHERE wxid = ?"
+        " AND source = 'group' AND day >= ? UNION SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ?"
+        " AND day >= ?)");
+    const QVariantList window{wxid, dayText(first), wxid, dayText(first)};
+    QVector<MemberEvent> leaves;
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?")
+                                      + joined
+                                      + QStringLiteral(" UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
+                                                       " WHERE wxid = ? AND day >= ?")
+                                      + joined,
+                                  window + window + window))
+        if (monitored.contains(r.at(0).toString()))
+            leaves.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
     QVector<TalkDay> talks;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?"
-                                                 " UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
-                                                 " WHERE wxid = ? AND day >= ? AND talk_number > 0"),
-                                  {wxid, dayText(first), wxid, dayText(first)})) {
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?")
+                                      + joined
+                                      + QStringLiteral(" UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
+                                                       " WHERE wxid = ? AND day >= ? AND talk_number > 0")
+                                      + joined,
+                                  window + window + window)) {
         if (monitored.contains(r.at(0).toString()))
             talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
     }

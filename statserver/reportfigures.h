@@ -11,9 +11,11 @@ class Storage;
 class ReportFigures
 {
 public:
-    // Per day of [start, end]: messages in all groups and per group, distinct speakers,
-    // joins and leaves. Live figures and uploaded history add up.
-    static QJsonObject daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end);
+    // Per day of [start, end]: messages in all groups and per group, speakers, joins and
+    // leaves: the figures of the daily rows of /group-stat/daily added up per day (none after
+    // today).
+    static QJsonObject daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
+                             const QDate& today);
     // The most active groups (by messages) and members (by messages over all groups) of the range.
     static QJsonObject top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit);
     // Weekly cohorts of joins over the last `weeks` weeks up to `today`.

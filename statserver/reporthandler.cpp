@@ -196,7 +196,7 @@ ApiResponse ReportHandler::figures(Storage& db, const ApiRequest& req, const QSt
         db.beginRead();
         const QString what = req.path.mid(kApiPrefix.size());
         if (what == QLatin1String("daily")) {
-            data = ReportFigures::daily(db, account, start, end);
+            data = ReportFigures::daily(db, account, start, end, today);
         } else if (what == QLatin1String("top")) {
             data = ReportFigures::top(db, account, start, end, 10);
         } else if (what == QLatin1String("retention")) {

@@ -105,6 +105,15 @@ const char* const kV2[] = {
     "DROP INDEX talks_day",
 };
 
+// Version 3: uploaded member days are read by day span over all groups (the daily rows'
+// speakers, the report), like the live talks' day rows; a group's largest member count is one
+// seek.
+const char* const kV3[] = {
+    "CREATE INDEX h_member_daily_day ON h_member_daily (wxid, day, group_wxid, member_wxid)",
+    // The largest member count of a group over all time (members present, for speaker shares).
+    "CREATE INDEX member_counts_size ON member_counts (wxid, group_wxid, member_number)",
+};
+
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
 // and day span are then sequential and need no second lookup.
 QString tableSql(const char* stmt, bool sqlite)
@@ -137,6 +146,10 @@ void Schema::migrate(Storage& db)
             const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
             for (const char* stmt : kV2)
                 db.execRaw(tableSql(stmt, sqlite));
+        }
+        if (current < 3) {
+            for (const char* stmt : kV3)
+                db.execRaw(QString::fromLatin1(stmt));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

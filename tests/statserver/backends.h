@@ -35,11 +35,12 @@ public:
             QTest::newRow(qPrintable(b)) << b;
     }
 
-    // Starts what is installed; PostgreSQL is optional and reported by skipReason().
-    void start()
+    // Starts what is installed; PostgreSQL is optional and reported by skipReason(). extra
+    // goes to every server's command line after serverArgs().
+    void start(const QStringList& extra = {})
     {
         QString error;
-        auto sqlite = std::make_unique<StatServerFixture>(QString(), serverArgs());
+        auto sqlite = std::make_unique<StatServerFixture>(QString(), serverArgs() + extra);
         QVERIFY2(sqlite->start(&error), qPrintable(error));
         m_servers.insert(QStringLiteral("sqlite"), sqlite.release());
         if (!PostgresCluster::installed()) {
@@ -50,7 +51,7 @@ public:
         QVERIFY2(m_cluster->start(&error), qPrintable(error));
         const QString url = m_cluster->createDatabase(&error);
         QVERIFY2(!url.isEmpty(), qPrintable(error));
-        auto pg = std::make_unique<StatServerFixture>(url, serverArgs());
+        auto pg = std::make_unique<StatServerFixture>(url, serverArgs() + extra);
         QVERIFY2(pg->start(&error), qPrintable(error));
         m_servers.insert(QStringLiteral("postgresql"), pg.release());
     }

@@ -21,6 +21,10 @@ private slots:
     void effects();
     void historyTwice_data();
     void historyTwice();
+    void unmonitoredReports_data();
+    void unmonitoredReports();
+    void inviterTies_data();
+    void inviterTies();
     void exportRuns();
     void exportLarge_data();
     void exportLarge();
@@ -113,7 +117,7 @@ void TestStatServerApi::effects_data()
                   R"({"data":[{"member_wxid":"m1","talk_number":"6","active_day_number":"2","last_talk_time":"2026-06-15 21:15:00","in_time":""},)"
                   R"({"member_wxid":"m2","talk_number":"0","active_day_number":"0","in_time":"2026-06-15 12:00:00"}]})");
     addRow("joins: only source group counts for activity",
-                  steps({monitor(R"("g1")"), join("g1", "m2", "m1", "group"), join("g1", "m3", "", "group"),
+                  steps({monitor(R"("g1")"), R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])", join("g1", "m2", "m1", "group"), join("g1", "m3", "", "group"),
                          join("g1", "m4", "m1", "invite")}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"in_number":"2"}]})");
     addRow("join list",
@@ -150,7 +154,9 @@ void TestStatServerApi::effects_data()
            QStringLiteral("/group-stat/memberData?wxid=$W&type=all&order=member_wxid-asc&group_wxid=") + QString::fromUtf8(QUrl::toPercentEncoding(R"(g\1,{x})")),
            R"({"data":[{"member_wxid":" ","talk_number":"1"},{"member_wxid":"NULL","talk_number":"3"},{"member_wxid":"m\"q\\,{}","talk_number":"2"}]})");
     addRow("data of an unmonitored group is kept out of answers",
-                  steps({monitor(R"("g1")"), talk("g9", "m1", d, 3, "08:00:00", "09:00:00")}),
+                  steps({monitor(R"("g1")"),
+                         R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"group","data_type":"group_daily","group_wxid":"g9",)"
+                         R"("data":[{"date":"2026-06-14","member_number":"9","in_number":"1","out_number":"0","talk_number":"3","talk_people_number":"1"}]}]])"}),
                   "/group-stat/list?wxid=$W&type=all", R"({"data":[{"group_wxid":"g1","talk_number":"0"}]})");
     addRow("deleting a group deletes its activity data",
                   steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
@@ -168,8 +174,9 @@ void TestStatServerApi::effects_data()
                   R"({"data":[{"group_wxid":"g1","member_wxid":"m1","invite_number":"3","invite_people_number":"2",)"
                   R"("invite_list":[{"member_wxid":"m2","in_time":"2026-06-15 12:00:00"},{"member_wxid":"m3"}]},)"
                   R"({"member_wxid":"m9","invite_number":"1"}]})");
-    addRow("invitation rank of one group needs no monitoring",
-                  steps({join("g5", "m2", "m1", "invite")}),
+    addRow("invitation rank of one group",
+                  steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g5"]}])",
+                         join("g5", "m2", "m1", "invite")}),
                   "/group-stat/inviteRank?wxid=$W&group_wxid=g5", R"({"data":[{"member_wxid":"m1","invite_number":"1"}]})");
     addRow("cleaning one group's invitations keeps monitoring",
                   steps({R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])",
@@ -216,6 +223,7 @@ void TestStatServerApi::historyTwice_data()
 
     const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
     const QString mon = monitor(R"("g1")");
+    const QString monInvite = QStringLiteral(R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])");
     const QString live = talk("g1", "m1", Backends::today(), 4, "08:00:00", "09:00:00");
     addRow("group_daily adds to live figures",
                   steps({mon, live, up.arg("group", "group_daily",
@@ -237,14 +245,14 @@ void TestStatServerApi::historyTwice_data()
                   "/group-stat/inviteList?wxid=$W&group_wxid=g1&type=all",
                   R"({"data":[{"member_wxid":"m6","invite_wxid":"","in_time":"2026-06-02 10:00:00"}]})");
     addRow("invitation history: pairs, sums and details",
-                  steps({up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m2"},{"invite_wxid":"m1","member_wxid":"m3"}])"),
+                  steps({monInvite, up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m2"},{"invite_wxid":"m1","member_wxid":"m3"}])"),
                          up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":4,"invite_people_number":2}])"),
                          up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m2","ctime":"2026-06-03 10:00:00"}])"),
                          join("g1", "m8", "m1", "invite")}),
                   "/group-stat/inviteRank?wxid=$W&group_wxid=g1",
                   R"({"data":[{"member_wxid":"m1","invite_number":"5","invite_people_number":"3"}]})");
     addRow("invitation rank over days: dated invitations of those days only",
-                  steps({up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m9"}])"),
+                  steps({monInvite, up.arg("invite", "member_list", R"([{"invite_wxid":"m1","member_wxid":"m9"}])"),
                          up.arg("invite", "invite_stat", R"([{"member_wxid":"m1","invite_number":9,"invite_people_number":9}])"),
                          up.arg("invite", "invite_stat_list",
                                 R"([{"invite_wxid":"m1","member_wxid":"m2","ctime":"2026-06-01 23:59:59"},)"
@@ -281,6 +289,142 @@ void TestStatServerApi::historyTwice()
     QString where;
     QVERIFY2(jsonMatches(r.json(), QJsonDocument::fromJson(expected.toUtf8()).object(), &where),
              qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
+}
+
+void TestStatServerApi::unmonitoredReports_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("report"); // one step: [method, path, body]
+    QTest::addColumn<int>("errcode");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    const QString d = Backends::today();
+    const QString invMon = QStringLiteral(R"(["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}])");
+    const QString cancel = QStringLiteral(R"(["POST","/group-stat/deleteGroupStat",{"wxid":"$W","group_wxid":"g1"}])");
+    const QString all = QStringLiteral("/group-stat/list?wxid=$W&type=all");
+    QTest::newRow("a talk pending at a cancel is refused and does not come back")
+        << steps({monitor(R"("g1")"), talk("g1", "m1", d, 3, "08:00:00", "09:00:00"), cancel})
+        << talk("g1", "m1", d, 2, "10:00:00", "10:00:00") << 40001 << steps({monitor(R"("g1")")}) << all
+        << R"({"data":[{"group_wxid":"g1","talk_number":"0","talk_people_number":"0"}]})";
+    QTest::newRow("a talk of monitored and unmonitored groups keeps the monitored ones")
+        << steps({monitor(R"("g1")")})
+        << QStringLiteral(R"(["POST","/group-stat/talk",{"wxid":"$W","data":[)"
+                          R"({"date":"%1","group_wxid":"g1","member_wxid":"m1","talk_number":2,"first_talk_time":"","last_talk_time":""},)"
+                          R"({"date":"%1","group_wxid":"g9","member_wxid":"m1","talk_number":5,"first_talk_time":"","last_talk_time":""}]}])").arg(d)
+        << 0 << steps({monitor(R"("g9")")}) << all
+        << R"({"data":[{"group_wxid":"g1","talk_number":"2"},{"group_wxid":"g9","talk_number":"0"}]})";
+    QTest::newRow("an activity join of a group monitored only for invitations")
+        << steps({invMon}) << join("g1", "m2", "m1", "group") << 40001 << steps({monitor(R"("g1")")}) << all
+        << R"({"data":[{"group_wxid":"g1","in_number":"0"}]})";
+    QTest::newRow("an invitation of a group monitored only for activity")
+        << steps({monitor(R"("g1")")}) << join("g1", "m2", "m1", "invite") << 40001 << steps({invMon})
+        << "/group-stat/inviteRank?wxid=$W" << R"({"data":[]})";
+    QTest::newRow("a leave after a cancel")
+        << steps({monitor(R"("g1")"), cancel})
+        << QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m5","member_name":""}])")
+        << 40001 << steps({monitor(R"("g1")")}) << all << R"({"data":[{"group_wxid":"g1","out_number":"0"}]})";
+    QTest::newRow("a member count of an unmonitored group")
+        << steps({})
+        << QStringLiteral(R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])")
+        << 40001 << steps({monitor(R"("g1")")}) << all
+        << R"({"data":[{"group_wxid":"g1","group_name":"","member_number":"0"}]})";
+    QTest::newRow("history of a group not monitored yet is stored")
+        << steps({})
+        << QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"group","data_type":"group_daily","group_wxid":"g1",)"
+                          R"("data":[{"date":"2026-06-14","member_number":"9","in_number":"1","out_number":"0","talk_number":"3","talk_people_number":"2"}]}]])")
+        << 0 << steps({monitor(R"("g1")")}) << all
+        << R"({"data":[{"group_wxid":"g1","start_date":"2026-06-14","talk_number":"3","in_number":"1"}]})";
+}
+
+void TestStatServerApi::unmonitoredReports()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, before);
+    QFETCH(QString, report);
+    QFETCH(int, errcode);
+    QFETCH(QString, after);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, before, w);
+    const QJsonArray st = QJsonDocument::fromJson(QString(report).replace(QLatin1String("$W"), w).toUtf8()).array();
+    QCOMPARE(client.post(st.at(1).toString(), st.at(2)).errcode(), errcode);
+    runSteps(client, after, w);
+    if (QTest::currentTestFailed())
+        return;
+    const StatClient::Reply r = client.get(QString(query).replace(QLatin1String("$W"), w));
+    QString where;
+    QVERIFY2(jsonMatches(r.json(), QJsonDocument::fromJson(expected.toUtf8()).object(), &where),
+             qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
+}
+
+void TestStatServerApi::inviterTies_data()
+{
+    QTest::addColumn<QString>("invitations"); // invite_stat_list records of group g1
+    QTest::addColumn<QString>("extra");       // more history batches of g1 ("" for none)
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("inviters"); // the expected rank
+
+    const QString inv = QStringLiteral(R"({"invite_wxid":"%1","member_wxid":"%2","ctime":"2026-06-0%3 10:00:00"})");
+    auto list = [&](const QStringList& rows) { return QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']'); };
+    // Four inviters at two invitees each: whoever reached two first ranks higher, not the ids.
+    const QString fourTied = list({inv.arg("a", "a1").arg(1), inv.arg("a", "a2").arg(6), inv.arg("b", "b1").arg(1),
+                                   inv.arg("b", "b2").arg(3), inv.arg("c", "c1").arg(2), inv.arg("c", "c2").arg(8),
+                                   inv.arg("d", "d1").arg(1), inv.arg("d", "d2").arg(2)});
+    QTest::newRow("equal invitees") << fourTied << QString() << QString() << QStringList{"d", "b", "a", "c"};
+    QTest::newRow("equal invitees, ascending keeps the earlier first")
+        << fourTied << QString() << "invite_people_number-asc" << QStringList{"d", "b", "a", "c"};
+    // Repeats: invitations count; the second invitation of the same person brings a to two.
+    QTest::newRow("equal invitations")
+        << list({inv.arg("a", "a1").arg(1), inv.arg("a", "a1").arg(5), inv.arg("b", "b1").arg(2), inv.arg("b", "b2").arg(4)})
+        << QString() << "invite_number-desc" << QStringList{"b", "a"};
+    // A first invitation of the same person again does not move the time the count was reached.
+    QTest::newRow("a repeat does not move the distinct count's time")
+        << list({inv.arg("b", "b1").arg(1), inv.arg("b", "b2").arg(3), inv.arg("b", "b1").arg(9), inv.arg("a", "a1").arg(2),
+                 inv.arg("a", "a2").arg(4)})
+        << QString() << QString() << QStringList{"b", "a"};
+    // Undated uploaded pairs are older than any dated invitation.
+    QTest::newRow("undated history first")
+        << list({inv.arg("b", "b1").arg(1), inv.arg("b", "b2").arg(1)})
+        << QStringLiteral(R"({"source_type":"invite","data_type":"member_list","group_wxid":"g1","data":[)"
+                          R"({"invite_wxid":"z","member_wxid":"z1"},{"invite_wxid":"z","member_wxid":"z2"}]})")
+        << QString() << QStringList{"z", "b"};
+    QTest::newRow("same times: ids decide")
+        << list({inv.arg("c", "c1").arg(1), inv.arg("a", "a1").arg(1)}) << QString() << QString()
+        << QStringList{"a", "c"};
+}
+
+void TestStatServerApi::inviterTies()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, invitations);
+    QFETCH(QString, extra);
+    QFETCH(QString, order);
+    QFETCH(QStringList, inviters);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    const QString batches = QStringLiteral(R"([{"source_type":"invite","data_type":"invite_stat_list","group_wxid":"g1","data":%1}%2])")
+                                .arg(invitations, extra.isEmpty() ? QString() : QLatin1Char(',') + extra);
+    runSteps(client,
+             QStringLiteral(R"([["POST","/group-stat/setInviteStat",{"wxid":"$W","group_wxids":["g1"]}],)"
+                            R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",%1]])").arg(batches), w);
+    if (QTest::currentTestFailed())
+        return;
+    const StatClient::Reply r = client.get(QStringLiteral("/group-stat/inviteRank?wxid=%1%2")
+                                               .arg(w, order.isEmpty() ? QString() : QStringLiteral("&order=") + order));
+    QCOMPARE(r.errcode(), 0);
+    QStringList got;
+    for (const QJsonValue& v : r.json().value(QStringLiteral("data")).toArray())
+        got << v.toObject().value(QStringLiteral("member_wxid")).toString();
+    // Every store and every repeat of the query answers the same order.
+    QCOMPARE(got, inviters);
+    QCOMPARE(client.get(QStringLiteral("/group-stat/inviteRank?wxid=%1%2")
+                            .arg(w, order.isEmpty() ? QString() : QStringLiteral("&order=") + order)).body, r.body);
 }
 
 void TestStatServerApi::exportRuns()
@@ -363,18 +507,16 @@ void TestStatServerApi::exportLarge()
         QCOMPARE(r.errcode(), 0);
         tasks << r.json().value(QStringLiteral("task_id")).toString();
     }
-    // Other requests, writes among them, are answered while the exports run.
+    // Other requests, writes among them, are answered while the exports run. (Member counts:
+    // they change no group's start and no row the checks below look at.)
     QList<StatClient::Call> writes;
     for (int i = 0; i < 40; ++i)
-        writes.append({"POST", QStringLiteral("/group-stat/talk"),
+        writes.append({"POST", QStringLiteral("/group-stat/memberNumber"),
                        StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w},
                                                        {QStringLiteral("data"), QJsonArray{QJsonObject{
-                                                            {QStringLiteral("date"), QStringLiteral("2026-06-14")},
                                                             {QStringLiteral("group_wxid"), QStringLiteral("g00009")},
-                                                            {QStringLiteral("member_wxid"), QStringLiteral("m%1").arg(i)},
-                                                            {QStringLiteral("talk_number"), 1},
-                                                            {QStringLiteral("first_talk_time"), QString()},
-                                                            {QStringLiteral("last_talk_time"), QString()}}}}}),
+                                                            {QStringLiteral("group_name"), QString()},
+                                                            {QStringLiteral("member_number"), i}}}}}),
                        {}});
     for (const StatClient::Reply& r : client.sendAll(writes))
         QCOMPARE(r.errcode(), 0);

@@ -1,6 +1,7 @@
 // The web reports: the signed entry, the session cookie it sets, the pages and their JSON
 // figures, and the static assets.
 
+#include "reportentry.h"
 #include "statclient.h"
 #include "statserverfixture.h"
 
@@ -15,61 +16,6 @@ namespace {
 const QString kKey = QStringLiteral("k3y-0123456789abcdef-ABCDEFGHIJKLMNOP-xyz");
 constexpr qint64 kNow = 1781510400; // the server's frozen clock
 const QString kWxid = QStringLiteral("wxid_op");
-
-struct HttpReply
-{
-    int status = 0;
-    QByteArray body;
-    QByteArray location;
-    QByteArray setCookie;
-    QByteArray contentType;
-};
-
-HttpReply fetch(const QString& url, const QByteArray& cookie = {}, const QString& token = {})
-{
-    static QNetworkAccessManager nam;
-    QNetworkRequest req{QUrl(url)};
-    if (!token.isEmpty())
-        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Cookies only as each call gives them.
-    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (!cookie.isEmpty())
-        req.setRawHeader("Cookie", cookie);
-    QNetworkReply* r = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    HttpReply out;
-    out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.body = r->readAll();
-    out.location = r->rawHeader("Location");
-    out.setCookie = r->rawHeader("Set-Cookie");
-    out.contentType = r->rawHeader("Content-Type");
-    r->deleteLater();
-    return out;
-}
-
-// The signing rule, written out independently of the server's code.
-QString signedQuery(QMap<QString, QString> params, const QString& key)
-{
-    auto text = [](const QMap<QString, QString>& p) {
-        QStringList parts;
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            parts << it.key() + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(it.value()));
-        return parts.join(QLatin1Char('&'));
-    };
-    const QString t = text(params) + key.mid(key.size() - 32, 16);
-    params.insert(QStringLiteral("sign"),
-                  QString::fromLatin1(QCryptographicHash::hash(t.toLatin1(), QCryptographicHash::Md5).toHex()));
-    return text(params);
-}
-
-QByteArray cookiePair(const QByteArray& setCookie)
-{
-    return setCookie.left(setCookie.indexOf(';'));
-}
 
 // A session cookie as anyone holding the report key could compute it: HMAC-SHA256 under the key.
 QByteArray cookieFromKey(const QString& wxid, const QString& key)
@@ -312,7 +258,8 @@ void TestReports::figures()
     QCOMPARE(talk(d0, g1, QStringLiteral("m1"), 5), 0);
     QCOMPARE(talk(d0, g2, QStringLiteral("m1"), 2), 0);
     QCOMPARE(talk(d1, g1, QStringLiteral("m2"), 4), 0);
-    QCOMPARE(talk(d1, QStringLiteral("unmonitored@chatroom"), QStringLiteral("m3"), 50), 0);
+    // A report of a group the account does not monitor is refused, so the outbox drops it.
+    QCOMPARE(talk(d1, QStringLiteral("unmonitored@chatroom"), QStringLiteral("m3"), 50), 40001);
     QCOMPARE(c.post(QStringLiteral("/group-stat/invite"),
                     QJsonObject{{"wxid", kWxid}, {"group_wxid", g1}, {"member_wxid", "m9"}, {"invite_wxid", "m1"}, {"source", "group"}})
                  .errcode(), 0);
@@ -324,7 +271,8 @@ void TestReports::figures()
     QJsonObject data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
     QCOMPARE(data.value("days").toArray(), (QJsonArray{d1, d0}));
     QCOMPARE(data.value("talk").toArray(), (QJsonArray{4, 7}));
-    QCOMPARE(data.value("speakers").toArray(), (QJsonArray{1, 1}));
+    // The groups' speakers of each day added, as the daily rows: m1 spoke in both groups.
+    QCOMPARE(data.value("speakers").toArray(), (QJsonArray{1, 2}));
     QCOMPARE(data.value("joins").toArray(), (QJsonArray{0, 1}));
     QCOMPARE(data.value("groups").toArray().at(0).toObject().value("group_name").toString(), QStringLiteral("读书会 <b>"));
     QCOMPARE(data.value("groups").toArray().at(1).toObject().value("talk").toArray(), (QJsonArray{0, 2}));

@@ -409,6 +409,9 @@ void TestStatServerSafety::bodyMemoryBounded()
     // admitted as its header arrives, in order.
     StatClient warm(server.baseUrl(), QString::fromUtf8(token));
     QCOMPARE(warm.get(QStringLiteral("/group-stat/groups?wxid=") + w).errcode(), 0);
+    QCOMPARE(warm.post(QStringLiteral("/group-stat/setGroupStat"),
+                       QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxids"), QJsonArray{QStringLiteral("g1")}}})
+                 .errcode(), 0);
     // Two stalled 8 MiB bodies take the whole budget.
     std::vector<std::unique_ptr<QTcpSocket>> stalled;
     for (int i = 0; i < 2; ++i) {

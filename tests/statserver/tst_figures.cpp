@@ -1,0 +1,262 @@
+// One set of figures: for a small account with live reports and uploaded history on both sides
+// of the monitoring start, every range agrees between /group-stat/list, /daily, /memberData,
+// the export rows and the report's /hand/api/daily and /hand/api/top.
+
+#include "backends.h"
+#include "reportentry.h"
+
+#include <QHash>
+#include <QtTest>
+
+namespace {
+
+const QString kKey = QStringLiteral("figures-key-0123456789abcdef-ABCDEFGHIJ");
+
+// Monitoring began 2026-06-10 (five days before the server's today, 2026-06-15).
+// g1: live talks, a join and a leave; uploaded group days and member days that agree, one of
+//     them on the start day; more speakers than members.
+// g2: uploaded group days only (no member rows), before and after the start, with a busiest
+//     day of 8 speakers in a group of 6; one live talk.
+// g3: live only.
+const char* const kSteps = R"([
+ ["POST","/group-stat/setGroupStat",{"wxid":"$W","group_wxids":["g1","g2","g3"]}],
+ ["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"Alpha","member_number":3},
+  {"group_wxid":"g2","group_name":"Beta","member_number":20},{"group_wxid":"g3","group_name":"Gamma","member_number":10}]}],
+ ["POST","/group-stat/talk",{"wxid":"$W","data":[
+  {"date":"2026-06-10","group_wxid":"g1","member_wxid":"m1","talk_number":4,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-12","group_wxid":"g1","member_wxid":"m2","talk_number":2,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-15","group_wxid":"g1","member_wxid":"m1","talk_number":3,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-15","group_wxid":"g1","member_wxid":"m3","talk_number":1,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-13","group_wxid":"g2","member_wxid":"m1","talk_number":2,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-11","group_wxid":"g3","member_wxid":"m5","talk_number":5,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-14","group_wxid":"g3","member_wxid":"m6","talk_number":2,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-15","group_wxid":"g3","member_wxid":"m7","talk_number":6,"first_talk_time":"","last_talk_time":""},
+  {"date":"2026-06-15","group_wxid":"g3","member_wxid":"m5","talk_number":1,"first_talk_time":"","last_talk_time":""}]}],
+ ["POST","/group-stat/invite",{"wxid":"$W","group_wxid":"g1","member_wxid":"m8","invite_wxid":"m1","source":"group"}],
+ ["POST","/group-stat/invite",{"wxid":"$W","group_wxid":"g3","member_wxid":"m9","invite_wxid":"","source":"group"}],
+ ["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m2","member_name":""}],
+ ["POST","/sync-data/addTask?wxid=$W&type=group_stat",[
+  {"source_type":"group","data_type":"group_daily","group_wxid":"g1","data":[
+   {"date":"2026-06-01","member_number":"3","in_number":"1","out_number":"0","talk_number":"5","talk_people_number":"2"},
+   {"date":"2026-06-03","member_number":"3","in_number":"0","out_number":"1","talk_number":"2","talk_people_number":"1"},
+   {"date":"2026-06-09","member_number":"3","in_number":"0","out_number":"0","talk_number":"3","talk_people_number":"2"},
+   {"date":"2026-06-10","member_number":"3","in_number":"0","out_number":"0","talk_number":"1","talk_people_number":"1"}]},
+  {"source_type":"group","data_type":"member_daily","group_wxid":"g1","data":[{"member_wxid":"m1","in_time":"",
+   "first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-01","talk_number":"3"},{"date":"2026-06-09","talk_number":"2"}]}]},
+  {"source_type":"group","data_type":"member_daily","group_wxid":"g1","data":[{"member_wxid":"m4","in_time":"2026-06-01 10:00:00",
+   "first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-06-01","talk_number":"2"},{"date":"2026-06-03","talk_number":"2"},
+   {"date":"2026-06-09","talk_number":"1"},{"date":"2026-06-10","talk_number":"1"}]}]},
+  {"source_type":"group","data_type":"group_daily","group_wxid":"g2","data":[
+   {"date":"2026-06-05","member_number":"6","in_number":"2","out_number":"1","talk_number":"40","talk_people_number":"8"},
+   {"date":"2026-06-06","member_number":"6","in_number":"0","out_number":"0","talk_number":"10","talk_people_number":"3"},
+   {"date":"2026-06-11","member_number":"6","in_number":"1","out_number":"0","talk_number":"7","talk_people_number":"4"}]}]]
+])";
+
+const QHash<QString, QString> kStart = {{QStringLiteral("g1"), QStringLiteral("2026-06-01")},
+                                        {QStringLiteral("g2"), QStringLiteral("2026-06-05")},
+                                        {QStringLiteral("g3"), QStringLiteral("2026-06-10")}};
+// Groups whose uploaded history has member rows for all of its messages.
+const QStringList kMemberRowsComplete = {QStringLiteral("g1"), QStringLiteral("g3")};
+
+struct DayRow
+{
+    QString date;
+    qint64 member = 0, in = 0, out = 0, talk = 0, people = 0;
+    bool operator==(const DayRow& o) const
+    {
+        return date == o.date && member == o.member && in == o.in && out == o.out && talk == o.talk
+               && people == o.people;
+    }
+};
+
+qint64 n(const QJsonValue& v)
+{
+    return v.isString() ? v.toString().toLongLong() : qint64(v.toDouble());
+}
+
+} // namespace
+
+class TestFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { Backends::addColumn(); }
+    void initTestCase() { m_backends.start({QStringLiteral("--report-key"), kKey}); }
+    void agree_data();
+    void agree();
+
+private:
+    // The data set's account on that backend, loaded on first use.
+    QString account(StatServerFixture* server, const QString& backend);
+
+    Backends m_backends;
+    QHash<QString, QString> m_accounts;
+};
+
+QString TestFigures::account(StatServerFixture* server, const QString& backend)
+{
+    if (m_accounts.contains(backend))
+        return m_accounts.value(backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, QString::fromLatin1(kSteps), w);
+    StorePeek store(server->dbUrl());
+    if (!store.exec(QStringLiteral("UPDATE act_groups SET start_date = '2026-06-10' WHERE wxid = '%1'").arg(w)))
+        return QString();
+    m_accounts.insert(backend, w);
+    return w;
+}
+
+void TestFigures::agree_data()
+{
+    QTest::addColumn<QString>("start"); // empty: all time
+    QTest::addColumn<QString>("end");
+    QTest::newRow("one day of history only") << "2026-06-05" << "2026-06-05";
+    QTest::newRow("today") << "2026-06-15" << "2026-06-15";
+    QTest::newRow("a week across the start") << "2026-06-07" << "2026-06-13";
+    QTest::newRow("31 days") << "2026-05-16" << "2026-06-15";
+    QTest::newRow("all time") << QString() << QString();
+}
+
+void TestFigures::agree()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = account(server, backend);
+    QVERIFY(!w.isEmpty());
+    StatClient client(server->baseUrl(), server->token(w));
+    const bool all = start.isEmpty();
+    // Days for the paged and exported rows and for the report (at most 366 days).
+    const QString from = all ? QStringLiteral("2000-01-01") : start, to = all ? Backends::today() : end;
+    const QString reportFrom = all ? QStringLiteral("2025-06-15") : start;
+    const QString range = all ? QStringLiteral("type=all")
+                              : QStringLiteral("type=date&start_date=%1&end_date=%2").arg(start, end);
+
+    QHash<QString, QJsonObject> list;
+    for (const QJsonValue& v : client.get(QStringLiteral("/group-stat/list?wxid=%1&%2").arg(w, range)).json()
+                                   .value(QStringLiteral("data")).toArray())
+        list.insert(v.toObject().value(QStringLiteral("group_wxid")).toString(), v.toObject());
+    QCOMPARE(list.size(), 3);
+
+    auto dayRow = [](const QJsonObject& o) {
+        return DayRow{o.value(QStringLiteral("date")).toString(), n(o.value(QStringLiteral("member_number"))),
+                      n(o.value(QStringLiteral("in_number"))),   n(o.value(QStringLiteral("out_number"))),
+                      n(o.value(QStringLiteral("talk_number"))), n(o.value(QStringLiteral("talk_people_number")))};
+    };
+    QHash<QString, QVector<DayRow>> daily;
+    const StatClient::Reply page = client.get(QStringLiteral("/group-stat/daily?wxid=%1&start_date=%2&end_date=%3"
+                                                             "&order=stat_date-asc&page=1&pagesize=1000").arg(w, from, to));
+    QCOMPARE(page.errcode(), 0);
+    for (const QJsonValue& v : page.json().value(QStringLiteral("data")).toArray())
+        daily[v.toObject().value(QStringLiteral("group_wxid")).toString()].append(dayRow(v.toObject()));
+
+    // The export of the same range holds the same rows.
+    const StatClient::Reply task = client.get(QStringLiteral("/export/addTask?task_type=group_daily_stat&wxid=%1"
+                                                             "&start_date=%2&end_date=%3&order=stat_date-asc").arg(w, from, to));
+    QCOMPARE(task.errcode(), 0);
+    const QJsonObject state = exportState(client, task.json().value(QStringLiteral("task_id")).toString());
+    QCOMPARE(state.value(QStringLiteral("status")).toInt(), 1);
+    StatClient anonymous(QStringLiteral("http:"), QString());
+    QHash<QString, QVector<DayRow>> exported;
+    const QList<QByteArray> lines = anonymous.get(state.value(QStringLiteral("file_path")).toString()).body.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> c = lines.at(i).split(',');
+        if (c.size() == 7)
+            exported[QString::fromUtf8(c.at(0))].append({QString::fromUtf8(c.at(1)), c.at(2).toLongLong(), c.at(3).toLongLong(),
+                                                        c.at(4).toLongLong(), c.at(5).toLongLong(), c.at(6).toLongLong()});
+    }
+
+    const QByteArray cookie = reportSession(server->baseUrl(), w, server->token(w), kKey, Backends::kNow);
+    QVERIFY(!cookie.isEmpty());
+    const QString reportRange = QStringLiteral("wxid=%1&start_date=%2&end_date=%3").arg(w, reportFrom, to);
+    const QJsonObject hd = QJsonDocument::fromJson(fetch(server->baseUrl() + QStringLiteral("/hand/api/daily?") + reportRange,
+                                                         cookie).body).object().value(QStringLiteral("data")).toObject();
+    const QJsonObject ht = QJsonDocument::fromJson(fetch(server->baseUrl() + QStringLiteral("/hand/api/top?") + reportRange,
+                                                         cookie).body).object().value(QStringLiteral("data")).toObject();
+    QVERIFY(!hd.isEmpty() && !ht.isEmpty());
+    const QJsonArray hdDays = hd.value(QStringLiteral("days")).toArray();
+    QHash<QString, QJsonObject> top, hdGroups;
+    for (const QJsonValue& v : ht.value(QStringLiteral("groups")).toArray())
+        top.insert(v.toObject().value(QStringLiteral("group_wxid")).toString(), v.toObject());
+    for (const QJsonValue& v : hd.value(QStringLiteral("groups")).toArray())
+        hdGroups.insert(v.toObject().value(QStringLiteral("group_wxid")).toString(), v.toObject());
+
+    QHash<QString, DayRow> perDay; // all groups' daily rows added per date
+    qint64 memberTalkAll = 0;
+    for (auto it = list.cbegin(); it != list.cend(); ++it) {
+        const QString g = it.key();
+        const QJsonObject& l = it.value();
+        const QVector<DayRow>& rows = daily.value(g);
+        QVERIFY2(l.value(QStringLiteral("start_date")).toString() == kStart.value(g), qPrintable(g));
+        // One row per day from the group's start (history included) to the range end.
+        const QDate first = qMax(QDate::fromString(from, Qt::ISODate), QDate::fromString(kStart.value(g), Qt::ISODate));
+        const QDate last = QDate::fromString(to, Qt::ISODate);
+        QCOMPARE(qint64(rows.size()), qMax<qint64>(0, first.daysTo(last) + 1));
+        QVERIFY2(exported.value(g) == rows, qPrintable(g));
+
+        DayRow sum;
+        qint64 busiest = 0;
+        for (const DayRow& r : rows) {
+            sum.in += r.in;
+            sum.out += r.out;
+            sum.talk += r.talk;
+            sum.people += r.people;
+            busiest = qMax(busiest, r.people);
+            DayRow& d = perDay[r.date];
+            d.in += r.in;
+            d.out += r.out;
+            d.talk += r.talk;
+            d.people += r.people;
+        }
+        const qint64 talk = n(l.value(QStringLiteral("talk_number"))), people = n(l.value(QStringLiteral("talk_people_number")));
+        QCOMPARE(sum.talk, talk);
+        QCOMPARE(sum.in, n(l.value(QStringLiteral("in_number"))));
+        QCOMPARE(sum.out, n(l.value(QStringLiteral("out_number"))));
+
+        // Speakers: one rule. The range's distinct member-row speakers, or the busiest day.
+        qint64 speakers = 0, memberTalk = 0;
+        for (const QJsonValue& v : client.get(QStringLiteral("/group-stat/memberData?wxid=%1&group_wxid=%2&%3").arg(w, g, range))
+                                       .json().value(QStringLiteral("data")).toArray()) {
+            memberTalk += n(v.toObject().value(QStringLiteral("talk_number")));
+            speakers += n(v.toObject().value(QStringLiteral("talk_number"))) > 0 ? 1 : 0;
+        }
+        memberTalkAll += memberTalk;
+        QCOMPARE(people, qMax(speakers, busiest));
+        QVERIFY(people <= sum.people);
+        QVERIFY2(people <= n(l.value(QStringLiteral("members_in_range"))), qPrintable(g));
+        if (kMemberRowsComplete.contains(g))
+            QCOMPARE(memberTalk, talk);
+
+        // The report: the same group figures, and the group's messages per day.
+        const QJsonObject t = top.value(g);
+        QCOMPARE(n(t.value(QStringLiteral("talk_number"))), talk);
+        QCOMPARE(n(t.value(QStringLiteral("talk_people_number"))), people);
+        QCOMPARE(n(t.value(QStringLiteral("in_number"))), sum.in);
+        QCOMPARE(n(t.value(QStringLiteral("out_number"))), sum.out);
+        const QJsonArray perGroup = hdGroups.value(g).value(QStringLiteral("talk")).toArray();
+        QCOMPARE(perGroup.size(), hdDays.size());
+        qint64 reportTalk = 0;
+        for (const QJsonValue& v : perGroup)
+            reportTalk += n(v);
+        QCOMPARE(reportTalk, talk);
+    }
+    for (int d = 0; d < hdDays.size(); ++d) {
+        const DayRow x = perDay.value(hdDays.at(d).toString());
+        const QString day = hdDays.at(d).toString();
+        QVERIFY2(n(hd.value(QStringLiteral("talk")).toArray().at(d)) == x.talk, qPrintable(day));
+        QVERIFY2(n(hd.value(QStringLiteral("joins")).toArray().at(d)) == x.in, qPrintable(day));
+        QVERIFY2(n(hd.value(QStringLiteral("leaves")).toArray().at(d)) == x.out, qPrintable(day));
+        QVERIFY2(n(hd.value(QStringLiteral("speakers")).toArray().at(d)) == x.people, qPrintable(day));
+    }
+    // The top members (all of them here) hold every member row's messages.
+    qint64 topTalk = 0;
+    for (const QJsonValue& v : ht.value(QStringLiteral("members")).toArray())
+        topTalk += n(v.toObject().value(QStringLiteral("talk_number")));
+    QCOMPARE(topTalk, memberTalkAll);
+}
+
+QTEST_GUILESS_MAIN(TestFigures)
+#include "tst_figures.moc"
