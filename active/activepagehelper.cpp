@@ -2,6 +2,7 @@
 
 #include "activeconstants.h"
 #include "activelogicmgr.h"
+#include "base/displayformat.h"
 #include "export/exportlogicmgr.h"
 #include "widgets/tabdatebutton.h"
 
@@ -34,8 +35,7 @@ QString CActivePageHelper::RangeTooLongTip()
 
 QString CActivePageHelper::RangeText(const QDate& begin, const QDate& end)
 {
-    return QStringLiteral("%1-%2").arg(begin.toString(QStringLiteral("yyyy.MM.dd")),
-                                       end.toString(QStringLiteral("yyyy.MM.dd")));
+    return CDisplayFormat::Range(begin, end);
 }
 
 bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end)

@@ -226,7 +226,7 @@ QList<QStringList> CInviteTableDataWidget::ExportRows() const
         for (int role = kRoleRankText; role <= kRoleGroupNickname; ++role)
             line << first.data(role).toString();
         for (int column : {kColInviteNumber, kColInvitePeople, kColValidPeople})
-            line << model->index(row, column).data().toString();
+            line << model->index(row, column).data(kRoleSortValue).toString();
         rows << line;
     }
     return rows;

@@ -29,7 +29,7 @@ public:
 
     CActiveRoomSum& operator+=(const CActiveRoomSum& other);
     double SpeakerRatio() const;
-    // The page's "发言人数占比" text, e.g. "5.00%".
+    // The page's "发言人数占比" text, e.g. "5.0%".
     QString RatioText() const;
 };
 Q_DECLARE_METATYPE(CActiveRoomSum)

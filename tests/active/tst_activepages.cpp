@@ -235,7 +235,7 @@ private slots:
 
     void ratioSortsByValue()
     {
-        // As text "9.00%" > "50.00%" > "100.00%"; as values the other way round.
+        // As text "9.0%" > "50.0%" > "100.0%"; as values the other way round.
         Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 0, 0, 9, 20), Room(kRoomB, 10, 0, 0, 10, 30),
                                           Room(kRoomC, 100, 0, 0, 50, 40)});
         CActiveRoomStatisticWidget widget;
@@ -247,14 +247,14 @@ private slots:
             return texts;
         };
         widget.OnTableSectionClicked(kColTalkRatio);
-        QCOMPARE(ratios(), (QStringList{"100.00%", "50.00%", "9.00%"}));
+        QCOMPARE(ratios(), (QStringList{"100.0%", "50.0%", "9.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kDescending));
         widget.OnTableSectionClicked(kColTalkRatio);
-        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(ratios(), (QStringList{"9.0%", "50.0%", "100.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kAscending));
         // A column that does not sort leaves the order alone.
         widget.OnTableSectionClicked(kColRoomName);
-        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(ratios(), (QStringList{"9.0%", "50.0%", "100.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColRoomName), int(CStatisticHeaderView::kNotSortable));
         proxy->sort(-1);
     }
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(label("labelLeaveMemberCount"), QStringLiteral("5"));
         QCOMPARE(label("labelMsgMemberCount"), QStringLiteral("30"));
         QCOMPARE(label("labelMsgCount"), QStringLiteral("80"));
-        QCOMPARE(label("labelMsgRate"), QStringLiteral("18.75%"));
+        QCOMPARE(label("labelMsgRate"), QStringLiteral("18.8%"));
         QCOMPARE(widget.HeaderView()->CheckState(), int(Qt::Checked));
         widget.OnSelectAllChecked(false);
         QCOMPARE(label("labelCheckCount"), QStringLiteral("0"));
@@ -327,6 +327,7 @@ private slots:
             QCOMPARE(line.at(0), checked.at(i));
             // GBK has no emoji: they come back as "?", the rest of the name as it was.
             QCOMPARE(line.at(1), InGbk(ZUdUvivo::Instance()->NickName(checked.at(i), QString())));
+            QCOMPARE(line.at(3), QStringLiteral("2026.03.01")); // days as the page writes them
             for (const CActiveRoomSum& r : Mgr()->RoomRows())
                 if (r.strRoomWxid == checked.at(i))
                     sum += r;
@@ -468,7 +469,7 @@ private slots:
         QStringList order;
         for (int row = 0; row < proxy->rowCount(); ++row)
             order.append(proxy->index(row, kColLastTalkTime).data().toString());
-        QCOMPARE(order, (QStringList{"--", "2026.2.1 08:00", "2026.3.2 09:05"}));
+        QCOMPARE(order, (QStringList{"--", "2026.02.01 08:00", "2026.03.02 09:05"}));
         proxy->sort(-1);
     }
 
@@ -506,6 +507,9 @@ private slots:
         const QString gone = QStringLiteral("9999@chatroom");
         model.setData(model.index(0, kColOperation), kRoomA, kRoleRoomWxid);
         model.setData(model.index(1, kColOperation), gone, kRoleRoomWxid);
+        // The delegates only paint: whether the operator is still in the group is a role.
+        model.setData(model.index(0, kColOperation), true, kRoleRoomIsMine);
+        model.setData(model.index(1, kColOperation), false, kRoleRoomIsMine);
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 240, 40);
         const QRect cancel = daily ? CActiveDailyItemDelegate::CancelRect(option.rect, QFontMetrics(option.font))
@@ -526,8 +530,24 @@ private slots:
         CActiveJoinMemberFrame frame;
         CVnSimulator::AddMembers(kRoomA, {{"wxid_gone", "来了又走", "wxid_amy"}});
         CVnSimulator::RemoveMembers(kRoomA, {"wxid_gone"});
+        CActiveEnterMemberInfo amy;
+        amy.strRoomWxid = kRoomA;
+        amy.strMemberWxid = QStringLiteral("wxid_amy");
+        amy.strInviterWxid = QStringLiteral("wxid_bob");
+        amy.dtJoin = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
+        frame.SetDetails(kRoomA, {amy});
         frame.SetMembers(kRoomA, {QStringLiteral("wxid_amy"), QStringLiteral("wxid_gone")});
-        QCOMPARE(frame.size(), QSize(206, 615));
+        // Wide enough for a name, its join line and the badge; as tall as its rows.
+        QVERIFY(frame.width() >= CActivePopupFrame::kMinWidth && frame.width() <= CActivePopupFrame::kMaxWidth);
+        QVERIFY(frame.height() < 200);
+        QCOMPARE(frame.Title(), QStringLiteral("进群成员（2）"));
+        const QModelIndex first = frame.ListView()->model()->index(0, 0);
+        QCOMPARE(first.data(kRolePopupDetail).toString(),
+                 QStringLiteral("2026.03.02 09:05 进群 · 邀请人 %1").arg(ZUdUvivo::Instance()->NickName("wxid_bob", kRoomA)));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = frame.ListView()->model()->index(row, 0);
+            QVERIFY(CActivePopupItemDelegate::WidthFor(index, frame.ListView()->font()) <= frame.width());
+        }
         QCOMPARE(frame.ListView()->objectName(), QStringLiteral("userListView"));
         QCOMPARE(frame.ListView()->Users(), (QStringList{"wxid_amy", "wxid_gone"}));
         QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
@@ -573,6 +593,16 @@ private slots:
         info.strMemberName = name;
         info.dtLeave = QDateTime(QDate(2026, 3, 2), QTime(10, 20, 30));
         QCOMPARE(CActiveLeaveMemberListModel::LineText(info), line);
+        // The row shows the name once, with the time and (when the name is not the id) the id.
+        CActiveLeaveMemberListModel model;
+        model.SetDatas({info});
+        const QModelIndex row = model.index(0, 0);
+        const QString shown = roomName.isEmpty() ? (name.isEmpty() ? QStringLiteral("wxid_cat") : name) : roomName;
+        QCOMPARE(row.data().toString(), shown);
+        QCOMPARE(row.data(kRolePopupDetail).toString(),
+                 shown == QStringLiteral("wxid_cat") ? QStringLiteral("2026.03.02 10:20 退群")
+                                                     : QStringLiteral("2026.03.02 10:20 退群 · wxid_cat"));
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), line);
     }
 
     void refreshCycle()

@@ -181,11 +181,13 @@ void TestRecords::ratioText_data()
     QTest::addColumn<int>("talkers");
     QTest::addColumn<int>("members");
     QTest::addColumn<QString>("text");
-    QTest::newRow("5 percent") << 5 << 100 << "5.00%";
-    QTest::newRow("all") << 7 << 7 << "100.00%";
+    // One decimal, rounded.
+    QTest::newRow("5 percent") << 5 << 100 << "5.0%";
+    QTest::newRow("all") << 7 << 7 << "100.0%";
     QTest::newRow("half a percent") << 1 << 200 << "0.5%";
-    QTest::newRow("truncated, not rounded") << 1 << 81 << "1.23%"; // 1.2345... formats as 1.235
-    QTest::newRow("no members") << 3 << 0 << "0.00%";
+    QTest::newRow("two thirds") << 2 << 3 << "66.7%";
+    QTest::newRow("1.2345...") << 1 << 81 << "1.2%";
+    QTest::newRow("no members") << 3 << 0 << "0.0%";
 }
 
 void TestRecords::ratioText()
