@@ -49,6 +49,26 @@ using namespace testworld;
 using namespace ActiveConstants;
 
 namespace {
+// The two looks of the plugin, by their style-sheet names.
+QStringList Looks()
+{
+    return {QStringLiteral("style"), QStringLiteral("blue_style")};
+}
+
+QString Sheet(const QString& look)
+{
+    QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/%1.qss").arg(look));
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
+}
+
+// <build>/screenshots/<name>.png in the green look, <name>-blue.png in the blue one.
+QString ShotPath(const QString& name, const QString& look)
+{
+    const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(look == QLatin1String("style") ? name + ".png" : name + "-blue.png");
+}
+
 CActiveRoomSum Room(const QString& id, int members, int joins, int leaves, int talkers, int messages)
 {
     CActiveRoomSum row;
@@ -142,14 +162,12 @@ private slots:
         QCOMPARE(activePage.CurrentPage(), page);
         QCOMPARE(activePage.findChild<QWidget*>(QStringLiteral("pageNoRoom")) != nullptr, true);
         if (rooms.isEmpty() && tab == CRoomActivePage::kTabSum) {
-            // The empty state as the user sees it, in the blue sheet (the demo shows the green one).
-            QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/blue_style.qss"));
-            QVERIFY(sheet.open(QIODevice::ReadOnly));
-            activePage.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+            // The empty state as the user sees it, in both looks.
             activePage.resize(1000, 560);
-            const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
-            QDir().mkpath(dir);
-            QVERIFY(activePage.grab().save(QDir(dir).filePath("activity-no-room.png")));
+            for (const QString& look : Looks()) {
+                activePage.setStyleSheet(Sheet(look));
+                QVERIFY(activePage.grab().save(ShotPath("activity-no-room", look)));
+            }
         }
     }
 
@@ -642,32 +660,42 @@ private slots:
 
     void dialogsOfTheGroupButtons()
     {
-        CRoomActivePage page;
-        page.OfferRoomForMonitoring(kRoomC);
-        QStringList offered;
-        int type = 0;
-        // The dialog is modal: it is read and closed from the event loop it runs.
-        QTimer::singleShot(0, [&]() {
-            auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
-            if (dialog) {
-                offered = dialog->SelectedRooms();
-                type = dialog->Type();
-                dialog->reject();
-            }
-        });
-        page.findChild<QPushButton*>("btnCfgRoom")->click();
-        QCOMPARE(type, 4);
-        QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
-        QVERIFY(page.OfferedRoom().isEmpty());
+        for (const QString& look : Looks()) {
+            CRoomActivePage page;
+            page.setStyleSheet(Sheet(look));
+            page.OfferRoomForMonitoring(kRoomC);
+            QStringList offered;
+            int type = 0;
+            bool shot = false;
+            // The dialog is modal: it is read, pictured and closed from the event loop it runs.
+            QTimer::singleShot(0, [&]() {
+                auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
+                if (dialog) {
+                    offered = dialog->SelectedRooms();
+                    type = dialog->Type();
+                    shot = dialog->grab().save(ShotPath("activity-select-rooms", look));
+                    dialog->reject();
+                }
+            });
+            page.findChild<QPushButton*>("btnCfgRoom")->click();
+            QCOMPARE(type, 4);
+            QVERIFY(shot);
+            QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
+            QVERIFY(page.OfferedRoom().isEmpty());
 
-        QTimer::singleShot(0, [&]() {
-            auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
-            type = dialog ? dialog->Type() : -1;
-            if (dialog)
-                dialog->reject();
-        });
-        page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
-        QCOMPARE(type, 4);
+            shot = false;
+            QTimer::singleShot(0, [&]() {
+                auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
+                type = dialog ? dialog->Type() : -1;
+                if (dialog) {
+                    shot = dialog->grab().save(ShotPath("activity-delete-rooms", look));
+                    dialog->reject();
+                }
+            });
+            page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
+            QCOMPARE(type, 4);
+            QVERIFY(shot);
+        }
     }
 
     void detailsOpenTheMemberPage()

@@ -254,7 +254,7 @@ private slots:
         }
         QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new2"));
         QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new1"));
-        join->grab().save(QDir(m_shots).filePath("activity-join-popup.png"));
+        Shot("activity-join-popup", join);
         join->hide();
 
         QSignalSpy left(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveLeaveQueryed);
@@ -265,7 +265,7 @@ private slots:
         for (int row = 0; row < 2; ++row)
             QVERIFY(tip->Model()->index(row, 0).data(Qt::ToolTipRole).toString().endsWith(QStringLiteral(" 已退出此群。")));
         QCOMPARE(tip->Title(), QStringLiteral("退群成员（2）"));
-        tip->grab().save(QDir(m_shots).filePath("activity-leave-popup.png"));
+        Shot("activity-leave-popup", tip);
         tip->hide();
     }
 
@@ -381,10 +381,23 @@ private slots:
     }
 
 private:
-    void Shot(const QString& name)
+    // The widget in both looks: <name>.png in the green one, <name>-blue.png in the blue one.
+    void Shot(const QString& name, QWidget* widget = nullptr)
     {
-        QCoreApplication::processEvents();
-        QVERIFY(m_page->grab().save(QDir(m_shots).filePath(name + ".png")));
+        QWidget* shown = widget ? widget : m_page;
+        for (const QString& look : {QStringLiteral("blue_style"), QStringLiteral("style")}) {
+            // Pop-ups are the page's children: the page's sheet reaches them too.
+            m_page->setStyleSheet(StyleSheet(look));
+            QCoreApplication::processEvents();
+            const QString file = look == QLatin1String("style") ? name : name + QStringLiteral("-blue");
+            QVERIFY(shown->grab().save(QDir(m_shots).filePath(file + ".png")));
+        }
+    }
+
+    static QString StyleSheet(const QString& look)
+    {
+        QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/%1.qss").arg(look));
+        return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
     }
 
     QTemporaryDir m_home;
