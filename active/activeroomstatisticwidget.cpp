@@ -15,6 +15,7 @@
 #include "export/csvwriter.h"
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
+#include "widgets/wrapbar.h"
 
 #include <QEvent>
 #include <QFile>
@@ -77,10 +78,11 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
 
-    auto* bar = new QFrame(this);
+    // The export buttons go below the figures in a narrow window.
+    auto* bar = new CWrapBar(this);
     bar->setObjectName(QStringLiteral("frameSum"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 8, 12, 8);
+    bar->SetContentsMargins(12, 8, 12, 8);
+    QHBoxLayout* barLayout = bar->Leading();
     barLayout->setSpacing(4);
     barLayout->addWidget(new QLabel(QStringLiteral("已勾选"), bar));
     m_labelCheckCount = new QLabel(QStringLiteral("0"), bar);
@@ -94,7 +96,7 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_labelMsgMemberCount = AddFigure(barLayout, QStringLiteral("发言人数"), "labelMsgMemberCount");
     m_labelMsgCount = AddFigure(barLayout, QStringLiteral("发言次数"), "labelMsgCount");
     m_labelMsgRate = AddFigure(barLayout, QStringLiteral("占比"), "labelMsgRate");
-    barLayout->addStretch(1);
+    barLayout = bar->Trailing();
     m_pbtnExportCfg = new QPushButton(QStringLiteral("导出设置"), bar);
     m_pbtnExportCfg->setObjectName(QStringLiteral("pbtnExportCfg"));
     m_pbtnExport = new QPushButton(QStringLiteral("导出"), bar);

@@ -14,6 +14,7 @@
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
 #include "widgets/tabdatebutton.h"
+#include "widgets/wrapbar.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,9 +71,11 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     top->addWidget(m_btnEncourageSet);
     layout->addLayout(top);
 
-    // Days, search and the table's tools.
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(8);
+    // Days, search and the table's tools; in a narrow window the tools go below.
+    auto* toolBar = new CWrapBar(this);
+    toolBar->setObjectName(QStringLiteral("frameInviteTools"));
+    toolBar->SetContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* tools = toolBar->Leading();
     m_dateButton = new CTabDateButton(this);
     m_dateButton->SetIcons(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_checked.png"),
                            QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_unchecked.png"));
@@ -91,10 +94,9 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_btnQuery = new QPushButton(QStringLiteral("查询"), this);
     m_btnQuery->setObjectName(QStringLiteral("pbtnQuery"));
     tools->addWidget(m_btnQuery);
-    tools->addStretch(1);
     m_other = new CInviteOtherFrame(this);
-    tools->addWidget(m_other);
-    layout->addLayout(tools);
+    toolBar->Trailing()->addWidget(m_other);
+    layout->addWidget(toolBar);
 
     // The rank table.
     m_table = new QTableView(this);
@@ -121,7 +123,8 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_header->setSectionResizeMode(QHeaderView::Stretch);
     m_header->setSectionResizeMode(kColRank, QHeaderView::Fixed);
     m_header->resizeSection(kColRank, 76);
-    m_header->setMinimumSectionSize(72);
+    // Below this the names and ids are cut to a few letters; a narrow page scrolls sideways instead.
+    m_header->setMinimumSectionSize(112);
     layout->addWidget(m_table, 1);
 
     m_tip = new CInviteeListTip(this);

@@ -26,8 +26,10 @@
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
+#include "widgets/wrapbar.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,6 +233,40 @@ private slots:
         Mgr()->QueryRoomSumAll();
         QVERIFY(done.wait(kWaitMs));
         QVERIFY(Settled());
+    }
+
+    // The page where the host window puts it: 1440x800 leaves it about 1000x766 beside the
+    // chat and the tab bar, 1024x700 about 658x666. Every control stays in view.
+    void windowSizes_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("barLines");
+        QTest::newRow("1440x800") << QSize(998, 766) << 1;
+        QTest::newRow("1024x700") << QSize(658, 666) << 2;
+    }
+
+    void windowSizes()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, barLines);
+        const QSize before = m_page->size();
+        QVERIFY2(m_page->minimumSizeHint().width() <= area.width(), qPrintable(QString::number(m_page->minimumSizeHint().width())));
+        m_page->resize(area);
+        QCoreApplication::processEvents();
+        auto* top = m_page->findChild<CWrapBar*>(QStringLiteral("frameMsgTop"));
+        QVERIFY(top);
+        QCOMPARE(top->Lines(), barLines);
+        for (const char* name : {"btnRefresh", "lineEditSearch", "tbtnSelectDate", "pbtnDeleteRoom", "btnCfgRoom"}) {
+            QWidget* control = m_page->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control && control->isVisible(), name);
+            const QRect shown(control->mapTo(m_page, QPoint(0, 0)), control->size());
+            QVERIFY2(m_page->rect().contains(shown), name);
+        }
+        // The names keep room to be read; the figures scroll sideways instead.
+        QVERIFY(m_page->RoomWidget()->TableView()->horizontalHeader()->sectionSize(kColRoomName) >= 150);
+        Shot(QStringLiteral("activity-window-%1").arg(QLatin1String(QTest::currentDataTag())));
+        m_page->resize(before);
+        QCoreApplication::processEvents();
     }
 
     void joinAndLeavePopups()

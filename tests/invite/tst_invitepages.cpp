@@ -769,6 +769,18 @@ void TestInvitePages::screenshots()
     QVERIFY(TipsNear(table).contains(QStringLiteral("刷新成功")));
     CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_room_%2.png").arg(dir, style)));
+    // Where a 1024x700 host window puts the page: every tool still in view.
+    const QSize wide = m_main->size();
+    QVERIFY2(m_main->minimumSizeHint().width() <= 658, qPrintable(QString::number(m_main->minimumSizeHint().width())));
+    m_main->resize(658, 666);
+    QCoreApplication::processEvents();
+    for (QWidget* tool : {static_cast<QWidget*>(table->TableView()), m_main->findChild<QWidget*>(QStringLiteral("pbtnQuery"))}) {
+        QVERIFY(tool && tool->isVisible());
+        QVERIFY(m_main->rect().contains(QRect(tool->mapTo(m_main, QPoint(0, 0)), tool->size())));
+    }
+    QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_window_1024x700_%2.png").arg(dir, style)));
+    m_main->resize(wide);
+    QCoreApplication::processEvents();
 
     // The last seven days only.
     const QDate today = QDate::currentDate();
