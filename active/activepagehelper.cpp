@@ -80,7 +80,7 @@ public:
             header->resizeSection(m_column, kNameWidth);
     }
 
-    static constexpr int kNameWidth = 160;
+    static constexpr int kNameWidth = 130;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

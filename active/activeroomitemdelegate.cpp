@@ -30,7 +30,7 @@ bool IsMyRoom(const QModelIndex& index)
     return index.data(kRoleRoomIsMine).toBool();
 }
 
-constexpr int kTrendWidth = 56;
+constexpr int kTrendWidth = 48;
 constexpr int kTrendHeight = 18;
 } // namespace
 

@@ -150,7 +150,7 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
 void CActiveRoomStatisticWidget::FitColumns()
 {
     // The operation column holds both links; the name column starts after the check box.
-    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}, {kColTalkNumber, 128}});
+    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}, {kColTalkNumber, 116}});
 }
 
 void CActiveRoomStatisticWidget::changeEvent(QEvent* event)

@@ -263,7 +263,7 @@ private slots:
             QVERIFY2(m_page->rect().contains(shown), name);
         }
         // The names keep room to be read; the figures scroll sideways instead.
-        QVERIFY(m_page->RoomWidget()->TableView()->horizontalHeader()->sectionSize(kColRoomName) >= 150);
+        QVERIFY(m_page->RoomWidget()->TableView()->horizontalHeader()->sectionSize(kColRoomName) >= 130);
         Shot(QStringLiteral("activity-window-%1").arg(QLatin1String(QTest::currentDataTag())));
         m_page->resize(before);
         QCoreApplication::processEvents();
