@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <messagebox.h>
 #include <zuduvivo.h>
 
@@ -357,10 +358,18 @@ void CInviteTableDataWidget::EndRefresh(bool ok)
 
 void CInviteTableDataWidget::OnDateIconClicked()
 {
-    CInviteDateRangeMenu menu(this);
-    connect(&menu, &CInviteDateRangeMenu::sgnRangeChosen, this, &CInviteTableDataWidget::SetDateRange);
-    menu.exec(m_dateButton->mapToGlobal(QPoint(0, m_dateButton->height())));
-    m_dateButton->SetChecked(m_start.isValid());
+    // The same picker as the activity pages: quick choices beside two calendars. The button's
+    // clear mark goes back to all time.
+    auto* picker = new CFilterPopupFriendTime(this);
+    const QDate today = QDate::currentDate();
+    picker->SetRange(m_start.isValid() ? m_start : today, m_end.isValid() ? m_end : today);
+    connect(picker, &CFilterPopupFriendTime::sgnTimeConfirmed, this, [this, picker]() {
+        if (picker->BeginTime() > 0 && picker->EndTime() > 0)
+            SetDateRange(QDateTime::fromSecsSinceEpoch(picker->BeginTime()).date(),
+                         QDateTime::fromSecsSinceEpoch(picker->EndTime()).date());
+    });
+    connect(picker, &QObject::destroyed, this, [this]() { m_dateButton->SetChecked(m_start.isValid()); });
+    picker->PopupBelow(m_dateButton);
 }
 
 void CInviteTableDataWidget::resizeEvent(QResizeEvent* event)

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 #include <animatedtextedit.h>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <hostlog.h>
 #include <hostsettings.h>
 #include <messagebox.h>
@@ -142,6 +143,7 @@ private slots:
     void dayRanges();
     void rankOverDays_data();
     void rankOverDays();
+    void sharedDatePicker();
     void lateAnswerForAnotherGroup();
     void searchWords_data();
     void searchWords();
@@ -392,6 +394,30 @@ void TestInvitePages::rankOverDays()
         QCOMPARE(rows.first().invite_people_number, invitations);
     }
     table->SetDateRange(QDate(), QDate());
+    QVERIFY(Settled());
+}
+
+// The rank's date button opens the same picker as the activity pages; its quick choice becomes
+// the rank's days, and the button's clear mark goes back to all time.
+void TestInvitePages::sharedDatePicker()
+{
+    CInviteTableDataWidget* table = m_page->DataPage()->TableWidget();
+    ShowRoom(kRangeRoom);
+    table->OnDateIconClicked();
+    auto* picker = table->findChild<CFilterPopupFriendTime*>();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    const QDate today(2026, 3, 10);
+    picker->SetToday(today);
+    QSignalSpy answered(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    picker->ChoosePreset(CFilterPopupFriendTime::kLast7Days);
+    QCOMPARE(table->RangeStart(), QDate(2026, 3, 4));
+    QCOMPARE(table->RangeEnd(), today);
+    QVERIFY(answered.wait(kWaitMs));
+    QVERIFY(Settled());
+    QVERIFY(CInviteLogicMgr::Instance()->ResultModel()->Rows().isEmpty()); // no invitation those days
+    table->OnDateCleared();
+    QVERIFY(!table->RangeStart().isValid());
     QVERIFY(Settled());
 }
 
