@@ -667,6 +667,7 @@ private slots:
             QStringList offered;
             int type = 0;
             bool shot = false;
+            QColor startColour;
             // The dialog is modal: it is read, pictured and closed from the event loop it runs.
             QTimer::singleShot(0, [&]() {
                 auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
@@ -674,12 +675,18 @@ private slots:
                     offered = dialog->SelectedRooms();
                     type = dialog->Type();
                     shot = dialog->grab().save(ShotPath("activity-select-rooms", look));
+                    // Starting to count is no destructive act: the look's own colour, not red.
+                    const QImage button = dialog->findChild<QPushButton*>("btnStart")->grab().toImage();
+                    startColour = button.pixelColor(button.width() / 6, button.height() / 2);
                     dialog->reject();
                 }
             });
             page.findChild<QPushButton*>("btnCfgRoom")->click();
             QCOMPARE(type, 4);
             QVERIFY(shot);
+            // Green in the green look, blue in the blue one (a state may lighten it a little).
+            const int accent = look == QLatin1String("style") ? startColour.green() : startColour.blue();
+            QVERIFY2(accent > startColour.red() + 80, qPrintable(startColour.name()));
             QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
             QVERIFY(page.OfferedRoom().isEmpty());
 
