@@ -85,13 +85,19 @@
       options: ZS.barOptions(c.box, top.groups.length) });
   }
 
+  // The embedding page hands the names it knows (as the friend report gets its map); the id else.
+  function memberName(m) {
+    var names = typeof window._g_getMembersMap === 'function' ? (window._g_getMembersMap() || {}) : {};
+    return names[m.member_wxid] || m.member_wxid;
+  }
+
   function topMembers(top) {
     var rows = top.members.map(function (m) {
-      return [m.member_wxid, ZS.num(m.talk_number), ZS.num(m.active_day_number), ZS.num(m.group_number)];
+      return [memberName(m), ZS.num(m.talk_number), ZS.num(m.active_day_number), ZS.num(m.group_number)];
     });
     var c = ZS.card('最活跃的成员', '按所有监控群中的消息数', ['成员', '消息', '发言天数', '群数'], rows);
     if (!top.members.length) { ZS.empty(c.box, '这段时间没有人发言'); return; }
-    ZS.chart(c.canvas, { type: 'bar', data: { labels: top.members.map(function (m) { return m.member_wxid; }),
+    ZS.chart(c.canvas, { type: 'bar', data: { labels: top.members.map(memberName),
       datasets: [{ label: '消息', data: top.members.map(function (m) { return m.talk_number; }), backgroundColor: ZS.color(1) }] },
       options: ZS.barOptions(c.box, top.members.length) });
   }
