@@ -2,6 +2,7 @@
 
 #include "activeconstants.h"
 #include "activejoinmemberitemdelegate.h"
+#include "activeroomitemdelegate.h"
 #include "base/displayformat.h"
 
 #include <userlistview.h>
@@ -17,6 +18,11 @@ CActiveJoinMemberFrame::CActiveJoinMemberFrame(QWidget* parent)
     m_delegate = new CActiveJoinMemberItemDelegate(m_userListView);
     SetList(m_userListView, m_delegate);
     FitTo(0);
+}
+
+bool CActiveJoinMemberFrame::HasLeft(const QString& roomWxid, const QString& memberWxid)
+{
+    return !ZUdUvivo::Instance()->RoomInfo(roomWxid).MemberList().contains(memberWxid);
 }
 
 QString CActiveJoinMemberFrame::DetailText(const CActiveEnterMemberInfo& info)
@@ -50,8 +56,8 @@ void CActiveJoinMemberFrame::SetMembers(const QString& roomWxid, const QSet<QStr
     const QHash<QString, CActiveEnterMemberInfo> details =
         m_detailsRoom == roomWxid ? m_details : QHash<QString, CActiveEnterMemberInfo>();
     std::sort(ids.begin(), ids.end(), [&](const QString& a, const QString& b) {
-        const bool leftA = CActiveJoinMemberItemDelegate::HasLeft(roomWxid, a);
-        const bool leftB = CActiveJoinMemberItemDelegate::HasLeft(roomWxid, b);
+        const bool leftA = HasLeft(roomWxid, a);
+        const bool leftB = HasLeft(roomWxid, b);
         if (leftA != leftB)
             return !leftA;
         const QDateTime timeA = details.value(a).dtJoin;
@@ -67,9 +73,7 @@ void CActiveJoinMemberFrame::SetMembers(const QString& roomWxid, const QSet<QStr
         const QString wxid = ids.at(row);
         const QModelIndex index = model->index(row, 0);
         model->setData(index, details.contains(wxid) ? DetailText(details.value(wxid)) : QString(), kRolePopupDetail);
-        model->setData(index,
-                       CActiveJoinMemberItemDelegate::HasLeft(roomWxid, wxid) ? CActiveJoinMemberItemDelegate::LeftText()
-                                                                               : QString(),
+        model->setData(index, HasLeft(roomWxid, wxid) ? CActiveRoomItemDelegate::LeftText() : QString(),
                        kRolePopupBadge);
         model->setData(index, wxid, Qt::ToolTipRole);
     }

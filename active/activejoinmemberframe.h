@@ -25,6 +25,8 @@ public:
     QString RoomWxid() const { return m_roomWxid; }
     // The grey line under a member's name: "2026.12.13 10:05 进群 · 邀请人 张三".
     static QString DetailText(const CActiveEnterMemberInfo& info);
+    // Asks the host; the answer becomes the row's badge.
+    static bool HasLeft(const QString& roomWxid, const QString& memberWxid);
 
 public slots:
     void OnKboActiveEnterQueryed(QString strRoomWxid, QSet<QString> listMembers);

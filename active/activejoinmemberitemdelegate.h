@@ -11,8 +11,4 @@ class CActiveJoinMemberItemDelegate : public CActivePopupItemDelegate
 
 public:
     using CActivePopupItemDelegate::CActivePopupItemDelegate;
-
-    // Asks the host; the frame turns the answer into the row's badge.
-    static bool HasLeft(const QString& roomWxid, const QString& memberWxid);
-    static QString LeftText() { return QStringLiteral("已退群"); }
 };

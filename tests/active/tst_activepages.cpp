@@ -568,8 +568,8 @@ private slots:
         }
         QCOMPARE(frame.ListView()->objectName(), QStringLiteral("userListView"));
         QCOMPARE(frame.ListView()->Users(), (QStringList{"wxid_amy", "wxid_gone"}));
-        QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
-        QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_amy")));
+        QVERIFY(CActiveJoinMemberFrame::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
+        QVERIFY(!CActiveJoinMemberFrame::HasLeft(kRoomA, QStringLiteral("wxid_amy")));
         // The badge is painted in its colours on the left member's row only.
         QImage image(206, 80, QImage::Format_ARGB32);
         image.fill(Qt::white);

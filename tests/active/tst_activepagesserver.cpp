@@ -288,8 +288,8 @@ private slots:
             QVERIFY2(detail.startsWith(CDisplayFormat::Day(QDate::currentDate())), qPrintable(detail));
             QVERIFY2(detail.endsWith(QStringLiteral("邀请人 %1").arg(inviter)), qPrintable(detail));
         }
-        QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new2"));
-        QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new1"));
+        QVERIFY(CActiveJoinMemberFrame::HasLeft(kRoomCars, "wxid_pages_new2"));
+        QVERIFY(!CActiveJoinMemberFrame::HasLeft(kRoomCars, "wxid_pages_new1"));
         Shot("activity-join-popup", join);
         join->hide();
 
