@@ -42,6 +42,12 @@ enum RoomRole : int {
     kRoleTalkNumber,
     kRoleTalkRatio,
     kRoleRoomTags,
+    // The group's messages per day over the trend's days (QList<int>), oldest first.
+    kRoleTalkTrend,
+    // The trend's last day is today, still growing.
+    kRoleTrendEndsToday,
+    // The operator is still a member of the group (bool); the host knows.
+    kRoleRoomIsMine,
 };
 
 enum MemberRole : int {
@@ -51,6 +57,14 @@ enum MemberRole : int {
     kRoleMemberActiveDays,
     kRoleMemberJoinTime,
     kRoleMemberLastTalkTime,
+};
+
+// Roles of the join and leave pop-ups' rows, above those of the host's user list.
+enum PopupRole : int {
+    // The second line: when, and who invited or which id.
+    kRolePopupDetail = Qt::UserRole + 20,
+    // A badge at the row's end ("已退群"), empty for none.
+    kRolePopupBadge,
 };
 
 // Sort modes of the daily table (and the server's order of its rows).

@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <zuduvivo.h>
 
 using namespace ActiveConstants;
 
@@ -31,9 +30,8 @@ void CActiveDailyItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
     PaintBackground(painter, option, index);
     painter->save();
-    const QString room = index.data(kRoleRoomWxid).toString();
     const QFontMetrics fm(option.font);
-    if (!ZUdUvivo::Instance()->GetAllRoomIdSet().contains(room)) {
+    if (!index.data(kRoleRoomIsMine).toBool()) {
         painter->setPen(QColor(0x8a, 0x8d, 0x99));
         painter->drawText(option.rect.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           CActiveRoomItemDelegate::LeftText());
@@ -51,7 +49,7 @@ bool CActiveDailyItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mo
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QString room = index.data(kRoleRoomWxid).toString();
         // A group the operator has left shows no link, so it takes no click either.
-        if (mouse->button() == Qt::LeftButton && ZUdUvivo::Instance()->GetAllRoomIdSet().contains(room)
+        if (mouse->button() == Qt::LeftButton && index.data(kRoleRoomIsMine).toBool()
             && CancelRect(option.rect, QFontMetrics(option.font)).contains(mouse->pos()))
             emit sgnCancelClicked(room);
         return true;

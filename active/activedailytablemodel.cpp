@@ -2,6 +2,7 @@
 
 #include "activeconstants.h"
 #include "activeroomdata.h"
+#include "base/displayformat.h"
 
 using namespace ActiveConstants;
 
@@ -49,7 +50,7 @@ QVariant CActiveDailyTableModel::data(const QModelIndex& index, int role) const
         if (column == RoomColumn())
             return CActiveRoomData::Data(row.strRoomWxid, Figures(row), kColRoomName, role);
         if (role == Qt::DisplayRole)
-            return row.date.toString(QStringLiteral("yyyy.MM.dd"));
+            return CDisplayFormat::DayMarked(row.date, QDate::currentDate());
         if (role == Qt::UserRole)
             return row.date;
     }
@@ -58,6 +59,8 @@ QVariant CActiveDailyTableModel::data(const QModelIndex& index, int role) const
 
 QVariant CActiveDailyTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return CActiveRoomData::Alignment(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == kColRoomName || section == kColStartDate)

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "activepopupitemdelegate.h"
 
-// A row of the join pop-up: head image, the member's name in the group, and "已退群" for a
-// member who is no longer in the group.
-class CActiveJoinMemberItemDelegate : public QStyledItemDelegate
+// A row of the join pop-up: head image, the member's name in the group, when they joined and
+// who invited them, and "已退群" for a member who is no longer in the group. It paints what
+// the frame put into the rows' roles.
+class CActiveJoinMemberItemDelegate : public CActivePopupItemDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    static bool HasLeft(const QString& roomWxid, const QString& memberWxid);
-    static QString LeftText() { return QStringLiteral("已退群"); }
+    using CActivePopupItemDelegate::CActivePopupItemDelegate;
 };

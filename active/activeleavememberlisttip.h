@@ -1,15 +1,14 @@
 #pragma once
 
+#include "activepopupframe.h"
 #include "server/activeleavememberinfo.h"
 
-#include <QFrame>
-
 class CActiveLeaveMemberListModel;
-class QLabel;
 class QListView;
 
-// Pop-up list of the members who left a group in the range, opened from the leave count.
-class CActiveLeaveMemberListTip : public QFrame
+// Pop-up list of the members who left a group in the range, opened from the leave count: the
+// member's name once, with the time and the id below it.
+class CActiveLeaveMemberListTip : public CActivePopupFrame
 {
     Q_OBJECT
 
@@ -17,7 +16,6 @@ public:
     explicit CActiveLeaveMemberListTip(QWidget* parent = nullptr);
 
     void SetDatas(const QList<CActiveLeaveMemberInfo>& datas);
-    void PopupAt(const QPoint& globalPos);
     CActiveLeaveMemberListModel* Model() const { return m_model; }
     QListView* ListView() const { return m_listView; }
 
@@ -25,7 +23,6 @@ public slots:
     void OnKboActiveLeaveQueryed(QList<CActiveLeaveMemberInfo> listDatas);
 
 private:
-    QLabel* m_labelTitle = nullptr;
     QListView* m_listView = nullptr;
     CActiveLeaveMemberListModel* m_model = nullptr;
 };

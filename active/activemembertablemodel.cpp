@@ -1,6 +1,7 @@
 #include "activemembertablemodel.h"
 
 #include "activeconstants.h"
+#include "base/displayformat.h"
 
 #include <zuduvivo.h>
 
@@ -21,6 +22,13 @@ QDateTime SortTime(const QDateTime& time)
 {
     return time.isValid() ? time : kNever;
 }
+// Counts to the right; names and times to the left.
+QVariant Alignment(int column)
+{
+    if (column == kColMemberTalkNumber || column == kColActiveDays)
+        return int(Qt::AlignVCenter | Qt::AlignRight);
+    return int(Qt::AlignVCenter | Qt::AlignLeft);
+}
 } // namespace
 
 CActiveMemberTableModel::CActiveMemberTableModel(QObject* parent) : CActiveTableModel(parent)
@@ -31,7 +39,7 @@ QString CActiveMemberTableModel::TimeText(const QDateTime& time)
 {
     if (!time.isValid() || time == kNever)
         return QStringLiteral("--");
-    return time.toString(QStringLiteral("yyyy.M.d hh:mm"));
+    return CDisplayFormat::Minute(time);
 }
 
 int CActiveMemberTableModel::rowCount(const QModelIndex& parent) const
@@ -53,12 +61,13 @@ QVariant CActiveMemberTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case kColMemberName: return MemberName(row);
-        case kColMemberTalkNumber: return row.iMsgCount;
-        case kColActiveDays: return row.iActiveDays;
+        case kColMemberTalkNumber: return CDisplayFormat::Count(row.iMsgCount);
+        case kColActiveDays: return CDisplayFormat::Count(row.iActiveDays);
         case kColJoinTime: return TimeText(row.dtJoin);
         case kColLastTalkTime: return TimeText(row.dtLastMsg);
         default: return QVariant();
         }
+    case Qt::TextAlignmentRole: return Alignment(index.column());
     case kRoleMemberWxid: return row.strMemberWxid;
     case kRoleMemberName: return MemberName(row);
     case kRoleMemberMsgCount: return row.iMsgCount;
@@ -71,6 +80,8 @@ QVariant CActiveMemberTableModel::data(const QModelIndex& index, int role) const
 
 QVariant CActiveMemberTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return Alignment(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

@@ -2,11 +2,13 @@
 
 #include "activeconstants.h"
 #include "activelogicmgr.h"
+#include "base/displayformat.h"
 #include "export/exportlogicmgr.h"
 #include "widgets/tabdatebutton.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QJsonObject>
@@ -34,8 +36,7 @@ QString CActivePageHelper::RangeTooLongTip()
 
 QString CActivePageHelper::RangeText(const QDate& begin, const QDate& end)
 {
-    return QStringLiteral("%1-%2").arg(begin.toString(QStringLiteral("yyyy.MM.dd")),
-                                       end.toString(QStringLiteral("yyyy.MM.dd")));
+    return CDisplayFormat::Range(begin, end);
 }
 
 bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end)
@@ -46,6 +47,54 @@ bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* b
     *end = QDateTime::fromSecsSinceEpoch(endSecs).date();
     return true;
 }
+
+namespace {
+// Keeps the stretch column (the names) readable in a narrow table: below the width it needs,
+// it stops stretching and the table scrolls sideways instead.
+class CStretchKeeper : public QObject
+{
+public:
+    CStretchKeeper(QTableView* view, int column) : QObject(view), m_view(view), m_column(column)
+    {
+        setObjectName(Name());
+        view->viewport()->installEventFilter(this);
+    }
+
+    static QString Name() { return QStringLiteral("stretchKeeper"); }
+
+    void SetColumn(int column) { m_column = column; }
+
+    void Update()
+    {
+        QHeaderView* header = m_view->horizontalHeader();
+        if (m_column < 0 || m_column >= header->count())
+            return;
+        int fixed = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (column != m_column && !header->isSectionHidden(column))
+                fixed += header->sectionSize(column);
+        }
+        const bool roomy = m_view->viewport()->width() - fixed >= kNameWidth;
+        header->setSectionResizeMode(m_column, roomy ? QHeaderView::Stretch : QHeaderView::Fixed);
+        if (!roomy)
+            header->resizeSection(m_column, kNameWidth);
+    }
+
+    static constexpr int kNameWidth = 130;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_view;
+    int m_column;
+};
+} // namespace
 
 void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths)
 {
@@ -72,6 +121,13 @@ void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QH
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, width);
     }
+    // One keeper per view, found by its name (it has no meta-object of its own to cast by).
+    auto* keeper = static_cast<CStretchKeeper*>(
+        view->findChild<QObject*>(CStretchKeeper::Name(), Qt::FindDirectChildrenOnly));
+    if (!keeper)
+        keeper = new CStretchKeeper(view, stretchColumn);
+    keeper->SetColumn(stretchColumn);
+    keeper->Update();
 }
 
 void CActivePageHelper::SetRefreshing(QPushButton* button)

@@ -1,6 +1,7 @@
 #include "activeroomdata.h"
 
 #include "activeconstants.h"
+#include "base/displayformat.h"
 
 #include <usertagmgr.h>
 #include <zuduvivo.h>
@@ -27,6 +28,14 @@ bool CActiveRoomData::IsSortable(int column)
     return column >= kColMemberNumber && column <= kColTalkRatio;
 }
 
+QVariant CActiveRoomData::Alignment(int column)
+{
+    // Figures line up on their last digit.
+    if (column >= kColMemberNumber && column <= kColTalkRatio)
+        return int(Qt::AlignVCenter | Qt::AlignRight);
+    return int(Qt::AlignVCenter | Qt::AlignLeft);
+}
+
 int CActiveRoomData::NumberRole(int column)
 {
     switch (column) {
@@ -46,18 +55,15 @@ QVariant CActiveRoomData::Data(const QString& roomWxid, const CActiveRoomSum& fi
     case Qt::DisplayRole:
         switch (column) {
         case kColRoomName: return ZUdUvivo::Instance()->NickName(roomWxid, QString());
-        case kColMemberNumber: return figures.iMemberNumber;
-        case kColInNumber: return figures.iJoinCount;
-        case kColOutNumber: return figures.iLeaveCount;
-        case kColTalkPeople: return figures.iTalkerCount;
-        case kColTalkNumber: return figures.iMsgCount;
+        case kColMemberNumber: return CDisplayFormat::Count(figures.iMemberNumber);
+        case kColInNumber: return CDisplayFormat::Count(figures.iJoinCount);
+        case kColOutNumber: return CDisplayFormat::Count(figures.iLeaveCount);
+        case kColTalkPeople: return CDisplayFormat::Count(figures.iTalkerCount);
+        case kColTalkNumber: return CDisplayFormat::Count(figures.iMsgCount);
         case kColTalkRatio: return figures.RatioText();
         default: return QVariant();
         }
-    case Qt::TextAlignmentRole:
-        if (column >= kColMemberNumber && column <= kColTalkRatio)
-            return int(Qt::AlignVCenter | Qt::AlignLeft);
-        return QVariant();
+    case Qt::TextAlignmentRole: return Alignment(column);
     case kRoleRoomWxid: return roomWxid;
     case kRoleRoomName: return ZUdUvivo::Instance()->NickName(roomWxid, QString());
     case kRoleRoomSortName: return ZUdUvivo::Instance()->NickName(roomWxid, QString()).toLower();
@@ -68,6 +74,7 @@ QVariant CActiveRoomData::Data(const QString& roomWxid, const CActiveRoomSum& fi
     case kRoleTalkNumber: return figures.iMsgCount;
     case kRoleTalkRatio: return figures.SpeakerRatio();
     case kRoleRoomTags: return CUserTagMgr::RoomTags(roomWxid).join(QStringLiteral("、"));
+    case kRoleRoomIsMine: return ZUdUvivo::Instance()->GetAllRoomIdSet().contains(roomWxid);
     default: return QVariant();
     }
 }

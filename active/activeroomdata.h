@@ -12,6 +12,8 @@ public:
     // Header of the shared columns (the group name column and 2 to 8).
     static QString Header(int column);
     static bool IsSortable(int column);
+    // Cells and headers: figures to the right, texts to the left.
+    static QVariant Alignment(int column);
     // The value of a shared column or custom role for a group with these figures; the
     // group-name column answers at kColRoomName.
     static QVariant Data(const QString& roomWxid, const CActiveRoomSum& figures, int column, int role);

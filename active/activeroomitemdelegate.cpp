@@ -2,11 +2,14 @@
 
 #include "activeconstants.h"
 #include "activepagehelper.h"
+#include "activeroomdata.h"
+#include "widgets/trendline.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <zuduvivo.h>
+#include <QHelpEvent>
+#include <QToolTip>
 
 using namespace ActiveConstants;
 
@@ -16,10 +19,19 @@ const QString kCancel = QStringLiteral("取消监控");
 constexpr int kPad = 10;
 constexpr int kCheckSize = 16;
 
-bool IsMyRoom(const QString& room)
+// The join or leave count of the cell: the display text carries separators.
+int CountOf(const QModelIndex& index)
 {
-    return ZUdUvivo::Instance()->GetAllRoomIdSet().contains(room);
+    return index.data(CActiveRoomData::NumberRole(index.column())).toInt();
 }
+
+bool IsMyRoom(const QModelIndex& index)
+{
+    return index.data(kRoleRoomIsMine).toBool();
+}
+
+constexpr int kTrendWidth = 48;
+constexpr int kTrendHeight = 18;
 } // namespace
 
 CActiveRoomItemDelegate::CActiveRoomItemDelegate(QObject* parent) : CHoverTableItemDelegate(parent)
@@ -45,12 +57,30 @@ QRect CActiveRoomItemDelegate::CancelRect(const QRect& cell, const QFontMetrics&
                  fm.horizontalAdvance(kCancel), cell.height());
 }
 
+QRect CActiveRoomItemDelegate::TrendRect(const QRect& cell, const QFontMetrics& fm, const QString& figure)
+{
+    const int room = cell.width() - 2 * kPad - fm.horizontalAdvance(figure) - 8;
+    const int width = qMin(kTrendWidth, room);
+    return QRect(cell.left() + kPad, cell.center().y() - kTrendHeight / 2 + 1, qMax(0, width), kTrendHeight);
+}
+
+bool CActiveRoomItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    if (event->type() == QEvent::ToolTip && !tip.isEmpty()) {
+        QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    }
+    return CHoverTableItemDelegate::helpEvent(event, view, option, index);
+}
+
 void CActiveRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int column = index.column();
-    const QString room = index.data(kRoleRoomWxid).toString();
     const bool hot = IsHovered(option, index) || IsSelected(option);
-    if (column != kColRoomName && column != kColInNumber && column != kColOutNumber && column != kColOperation) {
+    if (column != kColRoomName && column != kColInNumber && column != kColOutNumber && column != kColOperation
+        && column != kColTalkNumber) {
         CHoverTableItemDelegate::paint(painter, option, index);
         return;
     }
@@ -65,16 +95,25 @@ void CActiveRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->setPen(text);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
+    } else if (column == kColTalkNumber) {
+        const QString figure = index.data(Qt::DisplayRole).toString();
+        painter->setPen(text);
+        painter->drawText(option.rect.adjusted(kPad, 0, -kPad, 0), Qt::AlignRight | Qt::AlignVCenter, figure);
+        const QList<int> trend = index.data(kRoleTalkTrend).value<QList<int>>();
+        const QRect line = TrendRect(option.rect, fm, figure);
+        if (trend.size() > 1 && line.width() >= 24)
+            CTrendLine::Paint(painter, line, trend, LinkColor(), index.data(kRoleTrendEndsToday).toBool());
     } else if (column == kColInNumber || column == kColOutNumber) {
         // Counts are links to the member lists; a zero has nothing to list.
-        const int value = index.data(Qt::DisplayRole).toInt();
+        const int value = CountOf(index);
         QFont f = option.font;
         f.setUnderline(hot && value > 0);
         painter->setFont(f);
         painter->setPen(value > 0 ? LinkColor() : text);
-        painter->drawText(option.rect.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(value));
+        painter->drawText(option.rect.adjusted(10, 0, -10, 0), index.data(Qt::TextAlignmentRole).toInt(),
+                          index.data(Qt::DisplayRole).toString());
     } else {
-        if (!IsMyRoom(room)) {
+        if (!IsMyRoom(index)) {
             painter->setPen(QColor(0x8a, 0x8d, 0x99));
             painter->drawText(option.rect.adjusted(kPad, 0, -kPad, 0), Qt::AlignLeft | Qt::AlignVCenter, LeftText());
         } else {
@@ -104,16 +143,16 @@ bool CActiveRoomItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
         emit sgnCheckClicked(index.row());
         return true;
     case kColInNumber:
-        if (index.data(Qt::DisplayRole).toInt() > 0)
+        if (CountOf(index) > 0)
             emit sgnJoinCountClicked(room, global);
         return true;
     case kColOutNumber:
-        if (index.data(Qt::DisplayRole).toInt() > 0)
+        if (CountOf(index) > 0)
             emit sgnLeaveCountClicked(room, global);
         return true;
     case kColOperation:
         // A group the operator has left shows no links, so it takes no clicks either.
-        if (!IsMyRoom(room))
+        if (!IsMyRoom(index))
             return true;
         if (DetailRect(option.rect, fm).contains(pos))
             emit sgnDetailClicked(room);

@@ -1,16 +1,21 @@
 #include "activeroomstatisticwidget.h"
 
 #include "activeconstants.h"
+#include "base/displayformat.h"
 #include "activejoinmemberframe.h"
+#include "activekpibar.h"
 #include "activeleavememberlisttip.h"
 #include "activelogicmgr.h"
 #include "activepagehelper.h"
 #include "activeroomitemdelegate.h"
 #include "activeroomproxymodel.h"
+#include "activeoverview.h"
 #include "activeroomtablemodel.h"
+#include "activetotalsrow.h"
 #include "export/csvwriter.h"
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
+#include "widgets/wrapbar.h"
 
 #include <QEvent>
 #include <QFile>
@@ -46,6 +51,10 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    m_overview = new CActiveOverview(this);
+    m_kpiBar = new CActiveKpiBar(m_overview, this);
+    layout->addWidget(m_kpiBar);
+
     m_tableView = new CHoverTableView(this);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_header = new CStatisticHeaderView(CStatisticHeaderView::kActiveRoomTable, m_tableView);
@@ -63,14 +72,17 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_header->setMinimumSectionSize(48);
     FitColumns();
     layout->addWidget(m_tableView, 1);
+    m_totalsRow = new CActiveTotalsRow(m_tableView, this);
+    layout->addWidget(m_totalsRow);
 
     m_querying = new CBgTipLabel(m_tableView);
     m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
 
-    auto* bar = new QFrame(this);
+    // The export buttons go below the figures in a narrow window.
+    auto* bar = new CWrapBar(this);
     bar->setObjectName(QStringLiteral("frameSum"));
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 8, 12, 8);
+    bar->SetContentsMargins(12, 8, 12, 8);
+    QHBoxLayout* barLayout = bar->Leading();
     barLayout->setSpacing(4);
     barLayout->addWidget(new QLabel(QStringLiteral("已勾选"), bar));
     m_labelCheckCount = new QLabel(QStringLiteral("0"), bar);
@@ -84,7 +96,7 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_labelMsgMemberCount = AddFigure(barLayout, QStringLiteral("发言人数"), "labelMsgMemberCount");
     m_labelMsgCount = AddFigure(barLayout, QStringLiteral("发言次数"), "labelMsgCount");
     m_labelMsgRate = AddFigure(barLayout, QStringLiteral("占比"), "labelMsgRate");
-    barLayout->addStretch(1);
+    barLayout = bar->Trailing();
     m_pbtnExportCfg = new QPushButton(QStringLiteral("导出设置"), bar);
     m_pbtnExportCfg->setObjectName(QStringLiteral("pbtnExportCfg"));
     m_pbtnExport = new QPushButton(QStringLiteral("导出"), bar);
@@ -113,12 +125,23 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     // A reset of the rows drops the selection without a selectionChanged signal.
     connect(mgr->RoomProxyModel(), &QAbstractItemModel::modelReset, this, &CActiveRoomStatisticWidget::UpdateTotals);
     connect(mgr->RoomProxyModel(), &QAbstractItemModel::rowsRemoved, this, &CActiveRoomStatisticWidget::UpdateTotals);
+    // A group no longer monitored leaves the header's figures too.
+    connect(mgr->RoomTableModel(), &QAbstractItemModel::rowsRemoved, this,
+            [this]() { m_overview->SetCurrent(CActiveLogicMgr::Instance()->RoomRows()); });
+    connect(m_overview, &CActiveOverview::sgnTrendsChanged, this, [this]() {
+        CActiveLogicMgr::Instance()->RoomTableModel()->SetTrends(m_overview->Trends(), m_overview->TrendBegin(),
+                                                                 m_overview->Today());
+    });
 
     CLogicMgr* facade = CLogicMgr::Instance();
     connect(facade, &CLogicMgr::sgnKboActiveRoomSumFailed, this, &CActiveRoomStatisticWidget::OnQueryFailed);
     connect(facade, &CLogicMgr::sgnKboActiveRoomSumQueryed, this, &CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed);
     connect(facade, &CLogicMgr::sgnKboActiveRoomDeleted, this, &CActiveRoomStatisticWidget::OnKboActiveRoomDeleted);
     connect(facade, &CLogicMgr::sgnKboActiveRoomListAdded, this, &CActiveRoomStatisticWidget::OnKboActiveRoomListAdded);
+    connect(facade, &CLogicMgr::sgnKboActiveEnterDetailsQueryed, m_joinFrame,
+            [this](QString strRoomWxid, QList<CActiveEnterMemberInfo> listDatas) {
+                m_joinFrame->SetDetails(strRoomWxid, listDatas);
+            });
     connect(facade, &CLogicMgr::sgnKboActiveEnterQueryed, this, &CActiveRoomStatisticWidget::OnKboActiveEnterQueryed);
     connect(facade, &CLogicMgr::sgnKboActiveLeaveQueryed, this, &CActiveRoomStatisticWidget::OnKboActiveLeaveQueryed);
     UpdateTotals();
@@ -127,7 +150,7 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
 void CActiveRoomStatisticWidget::FitColumns()
 {
     // The operation column holds both links; the name column starts after the check box.
-    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}});
+    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}, {kColTalkNumber, 116}});
 }
 
 void CActiveRoomStatisticWidget::changeEvent(QEvent* event)
@@ -190,7 +213,14 @@ void CActiveRoomStatisticWidget::OnSearchEdited(const QString& strText)
 
 void CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum> listDatas)
 {
-    Q_UNUSED(listDatas)
+    // The answer is for the manager's range (whoever asked): the header compares it with the
+    // period before and the rows get their trends.
+    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
+    m_overview->SetCurrent(listDatas);
+    if (mgr->IsAllDate())
+        m_overview->Start(QDate(), QDate(), QDate::currentDate());
+    else
+        m_overview->Start(mgr->DateBegin(), mgr->DateEnd(), QDate::currentDate());
     m_querying->HideTip();
     FitColumns();
     m_header->SetCheckState(Qt::Unchecked);
@@ -271,12 +301,12 @@ void CActiveRoomStatisticWidget::UpdateTotals()
     CActiveRoomSum sum;
     for (const CActiveRoomSum& row : checked)
         sum += row;
-    m_labelCheckCount->setText(QString::number(checked.size()));
-    m_labelMemberCount->setText(QString::number(sum.iMemberNumber));
-    m_labelEnterMemberCount->setText(QString::number(sum.iJoinCount));
-    m_labelLeaveMemberCount->setText(QString::number(sum.iLeaveCount));
-    m_labelMsgMemberCount->setText(QString::number(sum.iTalkerCount));
-    m_labelMsgCount->setText(QString::number(sum.iMsgCount));
+    m_labelCheckCount->setText(CDisplayFormat::Count(checked.size()));
+    m_labelMemberCount->setText(CDisplayFormat::Count(sum.iMemberNumber));
+    m_labelEnterMemberCount->setText(CDisplayFormat::Count(sum.iJoinCount));
+    m_labelLeaveMemberCount->setText(CDisplayFormat::Count(sum.iLeaveCount));
+    m_labelMsgMemberCount->setText(CDisplayFormat::Count(sum.iTalkerCount));
+    m_labelMsgCount->setText(CDisplayFormat::Count(sum.iMsgCount));
     m_labelMsgRate->setText(checked.isEmpty() ? QStringLiteral("-") : sum.RatioText());
     const int total = m_tableView->model()->rowCount();
     const int state = checked.isEmpty() ? Qt::Unchecked
@@ -372,7 +402,8 @@ bool CActiveRoomStatisticWidget::WriteRoomCsv(const QString& path, const QList<C
         sum += row;
         writer.WriteRow(QStringList{row.strRoomWxid, host->NickName(row.strRoomWxid, QString()),
                                     CUserTagMgr::RoomTags(row.strRoomWxid).join(QStringLiteral("、")),
-                                    row.strStartDate.isEmpty() ? QStringLiteral("--") : row.strStartDate}
+                                    row.strStartDate.isEmpty() ? QStringLiteral("--")
+                                                               : CDisplayFormat::DayFromIso(row.strStartDate)}
                         + Figures(row));
     }
     writer.WriteRow(QStringList{QStringLiteral("汇总"), QString(), QString(), QString()} + Figures(sum));

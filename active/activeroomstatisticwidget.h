@@ -9,6 +9,9 @@
 #include <QWidget>
 
 class CActiveJoinMemberFrame;
+class CActiveKpiBar;
+class CActiveOverview;
+class CActiveTotalsRow;
 class CActiveLeaveMemberListTip;
 class CActiveRoomItemDelegate;
 class CBgTipLabel;
@@ -40,6 +43,9 @@ public:
     void SetChecked(const QString& roomWxid, bool checked);
     CActiveJoinMemberFrame* JoinFrame() const { return m_joinFrame; }
     CActiveLeaveMemberListTip* LeaveTip() const { return m_leaveTip; }
+    CActiveOverview* Overview() const { return m_overview; }
+    CActiveKpiBar* KpiBar() const { return m_kpiBar; }
+    CActiveTotalsRow* TotalsRow() const { return m_totalsRow; }
 
     // The export file: a header, one line per group and the total line "汇总". False when the
     // file could not be written.
@@ -78,6 +84,9 @@ private:
     void UpdateTotals();
     QLabel* AddFigure(QLayout* layout, const QString& caption, const char* name);
 
+    CActiveOverview* m_overview = nullptr;
+    CActiveKpiBar* m_kpiBar = nullptr;
+    CActiveTotalsRow* m_totalsRow = nullptr;
     CHoverTableView* m_tableView = nullptr;
     CStatisticHeaderView* m_header = nullptr;
     CActiveRoomItemDelegate* m_delegate = nullptr;

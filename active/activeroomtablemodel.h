@@ -3,6 +3,8 @@
 #include "activetablemodel.h"
 #include "server/activeroomsum.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 
 // One row per monitored group: the group's summary over the manager's date range.
@@ -25,7 +27,14 @@ public:
     void Clear();
     QList<CActiveRoomSum> Rows() const { return m_rows; }
     bool HasRoom(const QString& roomWxid) const;
+    // Messages per day of each group from firstDay on; they outlive a new set of rows.
+    void SetTrends(const QHash<QString, QList<int>>& trends, const QDate& firstDay, const QDate& today);
 
 private:
+    QString TrendTip(const QString& roomWxid) const;
+
     QList<CActiveRoomSum> m_rows;
+    QHash<QString, QList<int>> m_trends;
+    QDate m_trendFirstDay;
+    QDate m_today;
 };

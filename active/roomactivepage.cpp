@@ -14,6 +14,7 @@
 #include "widgets/deleteroomdlg.h"
 #include "widgets/selectroomdlg.h"
 #include "widgets/tabdatebutton.h"
+#include "widgets/wrapbar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -32,11 +33,12 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_frameMsgTop = new QFrame(this);
+    // In a narrow window the search and date go to a second line rather than out of view.
+    auto* bar = new CWrapBar(this);
+    m_frameMsgTop = bar;
     m_frameMsgTop->setObjectName(QStringLiteral("frameMsgTop"));
-    auto* top = new QHBoxLayout(m_frameMsgTop);
-    top->setContentsMargins(12, 8, 12, 8);
-    top->setSpacing(8);
+    bar->SetContentsMargins(12, 8, 12, 8);
+    QHBoxLayout* top = bar->Leading();
     m_tabBar = new CHTabBar1(m_frameMsgTop);
     m_tabBar->setObjectName(QStringLiteral("tabBar"));
     m_tabBar->AddButton(QStringLiteral("汇总数据"));
@@ -46,6 +48,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     CActivePageHelper::SetRefreshIdle(m_btnRefresh);
     top->addWidget(m_btnRefresh);
+    top = bar->Middle();
     m_lineEditSearch = new CSearchLineEdit(m_frameMsgTop);
     m_lineEditSearch->setObjectName(QStringLiteral("lineEditSearch"));
     m_lineEditSearch->setPlaceholderText(QStringLiteral("请输入关键词"));
@@ -58,7 +61,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
                                CActivePageHelper::Img("btn_date_unchecked.png"));
     m_tbtnSelectDate->setMinimumWidth(200);
     top->addWidget(m_tbtnSelectDate);
-    top->addStretch(0);
+    top = bar->Trailing();
     m_pbtnDeleteRoom = new QPushButton(QStringLiteral("删除监控群"), m_frameMsgTop);
     m_pbtnDeleteRoom->setObjectName(QStringLiteral("pbtnDeleteRoom"));
     top->addWidget(m_pbtnDeleteRoom);

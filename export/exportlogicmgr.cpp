@@ -2,6 +2,7 @@
 
 #include "csvreader.h"
 #include "csvwriter.h"
+#include "base/displayformat.h"
 #include "base/zstatlogging.h"
 #include "server/statistichttpmgr.h"
 
@@ -361,14 +362,19 @@ bool CExportLogicMgr::RewriteGroupDailyFile(const QString& path)
     QHash<QString, QString> names;
     QStringList row;
     bool header = true;
+    int dateColumn = -1;
     while (reader.ReadRow(&row)) {
         if (row.size() == 1 && row.first().isEmpty())
             continue;
         if (header) {
+            dateColumn = row.indexOf(QStringLiteral("date"));
             row = ChineseHeader(row);
             row.insert(1, QStringLiteral("群聊"));
             header = false;
         } else {
+            // Days as the pages write them.
+            if (dateColumn >= 0 && dateColumn < row.size())
+                row[dateColumn] = CDisplayFormat::DayFromIso(row.at(dateColumn));
             const QString room = row.first();
             auto it = names.find(room);
             if (it == names.end())

@@ -16,7 +16,8 @@
 CChatView::CChatView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chatView"));
-    setMinimumWidth(340);
+    // Narrow enough that a 1024-pixel window leaves the plugin its pages.
+    setMinimumWidth(260);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
 

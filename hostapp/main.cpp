@@ -158,8 +158,10 @@ int main(int argc, char** argv)
                                           QStringLiteral("SECONDS"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
     const QCommandLineOption styleOpt(QStringLiteral("style"), QStringLiteral("Plugin style sheet name."), QStringLiteral("NAME"), QStringLiteral("style"));
+    const QCommandLineOption sizeOpt(QStringLiteral("size"), QStringLiteral("Window size (default 1440x800)."),
+                                     QStringLiteral("WIDTHxHEIGHT"));
     parser.addOptions({homeOpt, pluginsOpt, worldOpt, scenarioOpt, headlessOpt, shotOpt, shotDelayOpt, tabOpt, pageOpt, quitOpt,
-                       styleOpt});
+                       styleOpt, sizeOpt});
     parser.process(app);
 
     if (parser.isSet(homeOpt))
@@ -200,6 +202,13 @@ int main(int argc, char** argv)
     {
         CHostWindow window(plugin);
         window.Start(styleSheetName.isEmpty() ? parser.value(styleOpt) : styleSheetName);
+        if (parser.isSet(sizeOpt)) {
+            const QStringList size = parser.value(sizeOpt).split(QLatin1Char('x'));
+            if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0)
+                window.resize(size.at(0).toInt(), size.at(1).toInt());
+            else
+                Print(QStringLiteral("vantor: --size takes WIDTHxHEIGHT, not %1").arg(parser.value(sizeOpt)));
+        }
         window.show();
         if (parser.isSet(tabOpt) && !window.SelectTab(parser.value(tabOpt).toInt()))
             Print(QStringLiteral("vantor: no tab %1").arg(parser.value(tabOpt)));

@@ -1,5 +1,7 @@
 #include "inviteelistmodel.h"
 
+#include "base/displayformat.h"
+
 #include <zuduvivo.h>
 
 CInviteeListModel::CInviteeListModel(QObject* parent) : QAbstractListModel(parent)
@@ -21,7 +23,7 @@ QVariant CInviteeListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return LineText(item, m_oneRoom);
     case TimeTextRole:
-        return item.dtTime.isValid() ? item.dtTime.toString(QStringLiteral("yyyy.M.d hh:mm")) : QString();
+        return CDisplayFormat::Minute(item.dtTime);
     case InviteeWxidRole:
         return item.strInviteeWxid;
     default:

@@ -1,10 +1,21 @@
 #include "inviteresulttablemodel.h"
 
 #include "inviteconstants.h"
+#include "base/displayformat.h"
 
 #include <zuduvivo.h>
 
 using namespace InviteConstants;
+
+namespace {
+// Counts to the right, under their titles; rank, name and id to the left.
+QVariant Alignment(int column)
+{
+    if (column >= kColInviteNumber)
+        return int(Qt::AlignVCenter | Qt::AlignRight);
+    return int(Qt::AlignVCenter | Qt::AlignLeft);
+}
+} // namespace
 
 CInviteResultTableModel::CInviteResultTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -32,15 +43,12 @@ QVariant CInviteResultTableModel::data(const QModelIndex& index, int role) const
         case kColRank: return QStringLiteral("NO.%1").arg(row.rank);
         case kColMemberName: return row.member_name;
         case kColMemberWxid: return row.member_wxid;
-        case kColInviteNumber: return row.invite_number;
-        case kColInvitePeople: return row.invite_people_number;
-        case kColValidPeople: return row.valid_people_number;
+        case kColInviteNumber: return CDisplayFormat::Count(row.invite_number);
+        case kColInvitePeople: return CDisplayFormat::Count(row.invite_people_number);
+        case kColValidPeople: return CDisplayFormat::Count(row.valid_people_number);
         default: return QVariant();
         }
-    case Qt::TextAlignmentRole:
-        if (index.column() >= kColInviteNumber)
-            return int(Qt::AlignCenter);
-        return int(Qt::AlignVCenter | Qt::AlignLeft);
+    case Qt::TextAlignmentRole: return Alignment(index.column());
     case kRoleFilterText: {
         const QVnUserInfo info = host->UserInfo(row.member_wxid);
         return QStringList{row.member_wxid, row.member_name, info.account, info.nickname, info.remark,
@@ -70,6 +78,8 @@ QVariant CInviteResultTableModel::data(const QModelIndex& index, int role) const
 
 QVariant CInviteResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return Alignment(section);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {

@@ -14,6 +14,7 @@
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
 #include "widgets/tabdatebutton.h"
+#include "widgets/wrapbar.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <messagebox.h>
 #include <zuduvivo.h>
 
@@ -70,9 +72,11 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     top->addWidget(m_btnEncourageSet);
     layout->addLayout(top);
 
-    // Days, search and the table's tools.
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(8);
+    // Days, search and the table's tools; in a narrow window the tools go below.
+    auto* toolBar = new CWrapBar(this);
+    toolBar->setObjectName(QStringLiteral("frameInviteTools"));
+    toolBar->SetContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* tools = toolBar->Leading();
     m_dateButton = new CTabDateButton(this);
     m_dateButton->SetIcons(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_checked.png"),
                            QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_unchecked.png"));
@@ -91,10 +95,9 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_btnQuery = new QPushButton(QStringLiteral("查询"), this);
     m_btnQuery->setObjectName(QStringLiteral("pbtnQuery"));
     tools->addWidget(m_btnQuery);
-    tools->addStretch(1);
     m_other = new CInviteOtherFrame(this);
-    tools->addWidget(m_other);
-    layout->addLayout(tools);
+    toolBar->Trailing()->addWidget(m_other);
+    layout->addWidget(toolBar);
 
     // The rank table.
     m_table = new QTableView(this);
@@ -121,7 +124,8 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     m_header->setSectionResizeMode(QHeaderView::Stretch);
     m_header->setSectionResizeMode(kColRank, QHeaderView::Fixed);
     m_header->resizeSection(kColRank, 76);
-    m_header->setMinimumSectionSize(72);
+    // Below this the names and ids are cut to a few letters; a narrow page scrolls sideways instead.
+    m_header->setMinimumSectionSize(112);
     layout->addWidget(m_table, 1);
 
     m_tip = new CInviteeListTip(this);
@@ -226,7 +230,7 @@ QList<QStringList> CInviteTableDataWidget::ExportRows() const
         for (int role = kRoleRankText; role <= kRoleGroupNickname; ++role)
             line << first.data(role).toString();
         for (int column : {kColInviteNumber, kColInvitePeople, kColValidPeople})
-            line << model->index(row, column).data().toString();
+            line << model->index(row, column).data(kRoleSortValue).toString();
         rows << line;
     }
     return rows;
@@ -354,10 +358,18 @@ void CInviteTableDataWidget::EndRefresh(bool ok)
 
 void CInviteTableDataWidget::OnDateIconClicked()
 {
-    CInviteDateRangeMenu menu(this);
-    connect(&menu, &CInviteDateRangeMenu::sgnRangeChosen, this, &CInviteTableDataWidget::SetDateRange);
-    menu.exec(m_dateButton->mapToGlobal(QPoint(0, m_dateButton->height())));
-    m_dateButton->SetChecked(m_start.isValid());
+    // The same picker as the activity pages: quick choices beside two calendars. The button's
+    // clear mark goes back to all time.
+    auto* picker = new CFilterPopupFriendTime(this);
+    const QDate today = QDate::currentDate();
+    picker->SetRange(m_start.isValid() ? m_start : today, m_end.isValid() ? m_end : today);
+    connect(picker, &CFilterPopupFriendTime::sgnTimeConfirmed, this, [this, picker]() {
+        if (picker->BeginTime() > 0 && picker->EndTime() > 0)
+            SetDateRange(QDateTime::fromSecsSinceEpoch(picker->BeginTime()).date(),
+                         QDateTime::fromSecsSinceEpoch(picker->EndTime()).date());
+    });
+    connect(picker, &QObject::destroyed, this, [this]() { m_dateButton->SetChecked(m_start.isValid()); });
+    picker->PopupBelow(m_dateButton);
 }
 
 void CInviteTableDataWidget::resizeEvent(QResizeEvent* event)

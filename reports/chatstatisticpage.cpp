@@ -1,19 +1,64 @@
 #include "chatstatisticpage.h"
 
 #include "base/zstatlogging.h"
+#include "config/plugincfgmgr.h"
 #include "reportaddress.h"
 #include "reportrequestinterceptor.h"
 #include "reportsconstants.h"
 
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <hostsettings.h>
 #include <webview.h>
+#include <zuduvivo.h>
+
+namespace {
+const QString kMembersScript = QStringLiteral("getMembersMap");
+}
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CChatStatisticPage"));
+}
+
+QJsonObject CChatStatisticPage::MembersMap()
+{
+    ZUdUvivo* host = ZUdUvivo::Instance();
+    QJsonObject map;
+    for (const QString& room : CPluginCfgMgr::Instance()->ActiveRoomList()) {
+        for (const QString& member : host->RoomInfo(room).MemberList()) {
+            // The first group's name wins; a name that is only the id tells nothing.
+            if (map.contains(member))
+                continue;
+            const QString name = host->NickName(member, room);
+            if (!name.isEmpty() && name != member)
+                map.insert(member, name);
+        }
+    }
+    return map;
+}
+
+QString CChatStatisticPage::MembersMapScript(const QJsonObject& map)
+{
+    return QStringLiteral("function _g_getMembersMap() {return %1}")
+        .arg(QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)));
+}
+
+void CChatStatisticPage::UpdateMembersScript()
+{
+    QWebEngineScriptCollection& scripts = m_webView->page()->scripts();
+    for (const QWebEngineScript& old : scripts.findScripts(kMembersScript))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(kMembersScript);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setSourceCode(MembersMapScript(MembersMap()));
+    scripts.insert(script);
 }
 
 void CChatStatisticPage::StartWork()
@@ -52,6 +97,7 @@ void CChatStatisticPage::CreateView()
 
 void CChatStatisticPage::LoadEntry()
 {
+    UpdateMembersScript();
     m_enteredAt = QDateTime::currentDateTime();
     m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
     m_webView->load(m_lastEntry);
@@ -76,6 +122,7 @@ void CChatStatisticPage::Reload()
         LoadEntry();
         return;
     }
+    UpdateMembersScript();
     m_webView->reload();
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
 }

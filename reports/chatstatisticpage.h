@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -27,6 +28,11 @@ public:
     // True once the entry led elsewhere too often and the page shows its message instead.
     bool GaveUp() const { return m_gaveUp; }
 
+    // The names the host knows for the members of the monitored groups, by id: the report
+    // shows them instead of ids (its _g_getMembersMap(), as the friend report has its map).
+    static QJsonObject MembersMap();
+    static QString MembersMapScript(const QJsonObject& map);
+
 public slots:
     void OnUrlChanged(QUrl url);
 
@@ -40,6 +46,8 @@ private:
     void LoadEntry();
     void Reload();
     void ShowMessage(const QString& text);
+    // Puts the current names into the page before its next load.
+    void UpdateMembersScript();
 
     QString m_reportUrl;
     CWebView* m_webView = nullptr;

@@ -1,5 +1,6 @@
 #include "activeroomsum.h"
 
+#include "base/displayformat.h"
 #include "config/plugincfgmgr.h"
 #include "taskhelper.h"
 
@@ -71,13 +72,7 @@ double CActiveRoomSum::SpeakerRatio() const
 
 QString CActiveRoomSum::RatioText() const
 {
-    QString text = QString::number(SpeakerRatio() * 100.0, 'g', 4);
-    const int dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        text += QStringLiteral(".00");
-    else if (dot < text.size() - 1)
-        text.truncate(qMin(text.size(), dot + 3));
-    return text + QLatin1Char('%');
+    return CDisplayFormat::Share(SpeakerRatio());
 }
 
 QList<CActiveRoomSum> CActiveRoomSum::ListFromAnswer(const QJsonArray& data)

@@ -36,7 +36,7 @@ public:
     int PresentNumber() const;
     // Speakers over the members present, never above 1; 0 without a member count.
     double SpeakerRatio() const;
-    // The page's "发言人数占比" text, e.g. "5.00%".
+    // The page's "发言人数占比" text, e.g. "5.0%".
     QString RatioText() const;
 };
 Q_DECLARE_METATYPE(CActiveRoomSum)

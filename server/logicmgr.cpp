@@ -488,6 +488,27 @@ void CLogicMgr::GetKboActiveRoomDailyDatas(const QDate& start, const QDate& end,
         }, [this]() { emit sgnKboActiveRoomDailyFailed(); }));
 }
 
+void CLogicMgr::GetKboActiveOverviewSum(const QDate& start, const QDate& end)
+{
+    CStatisticHttpMgr::Instance()->GetActiveSumData(
+        UserWxid(), ServerConstants::kRangeDate, start, end, QString(),
+        OnAnswer(Failure::RoomSum(), [this, start, end](QJsonObject reply) {
+            emit sgnKboActiveOverviewSumQueryed(start, end, CActiveRoomSum::ListFromAnswer(DataArray(reply)));
+        }, [this, start, end]() { emit sgnKboActiveOverviewFailed(start, end); }));
+}
+
+void CLogicMgr::GetKboActiveOverviewDays(const QDate& start, const QDate& end, int page, int pageSize)
+{
+    CStatisticHttpMgr::Instance()->GetActiveDailyData(
+        UserWxid(), start, end, ServerConstants::kDailyByDate, QString(), page, pageSize,
+        OnAnswer(Failure::RoomDaily(), [this, start, end](QJsonObject reply) {
+            const QJsonObject pager = reply.value(QStringLiteral("pager")).toObject();
+            emit sgnKboActiveOverviewDaysQueryed(start, end, CActiveDailySum::ListFromAnswer(DataArray(reply)),
+                                                 pager.value(QStringLiteral("page")).toInt(),
+                                                 pager.value(QStringLiteral("numPages")).toInt());
+        }, [this, start, end]() { emit sgnKboActiveOverviewFailed(start, end); }));
+}
+
 void CLogicMgr::GetKboActiveMemberDatas(const QString& room, int type, const QDate& start, const QDate& end,
                                         const QString& order)
 {
@@ -507,6 +528,7 @@ void CLogicMgr::QueryEnter(const QString& room, int type, const QDate& start, co
             const QJsonArray data = DataArray(reply);
             for (const QJsonValue& value : data)
                 members.insert(value.toObject().value(QStringLiteral("member_wxid")).toString());
+            emit sgnKboActiveEnterDetailsQueryed(room, CActiveEnterMemberInfo::ListFromAnswer(room, data), pnt);
             emit sgnKboActiveEnterQueryed(room, members, pnt);
         }, [this, room, pnt]() { emit sgnKboActiveEnterFailed(room, pnt); }));
 }

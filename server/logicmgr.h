@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activedailysum.h"
+#include "activeentermemberinfo.h"
 #include "activeleavememberinfo.h"
 #include "activemembersum.h"
 #include "activeroomsum.h"
@@ -83,6 +84,10 @@ public:
                                     int page, int pageSize);
     void GetKboActiveMemberDatas(const QString& room, int type, const QDate& start, const QDate& end,
                                  const QString& order);
+    // The same summary and daily queries for the group page's header of figures and trends:
+    // their answers carry the range asked for and never reach the tables.
+    void GetKboActiveOverviewSum(const QDate& start, const QDate& end);
+    void GetKboActiveOverviewDays(const QDate& start, const QDate& end, int page, int pageSize);
     void GetKboActiveEnterAllDatas(const QString& room, const QPoint& pnt);
     void GetKboActiveEnterRangeDatas(const QString& room, const QDate& start, const QDate& end, const QPoint& pnt);
     void GetKboActiveLeaveAllDatas(const QString& room, const QPoint& pnt);
@@ -120,6 +125,11 @@ signals:
     void sgnKboActiveRoomSumQueryed(QList<CActiveRoomSum> listDatas);
     void sgnKboActiveRoomDailyQueryed(QList<CActiveDailySum> listDatas, int iCurPage, int iPageCount);
     void sgnKboActiveMemberSumQueryed(QList<CActiveMemberSum> listDatas);
+    void sgnKboActiveOverviewSumQueryed(QDate dateStart, QDate dateEnd, QList<CActiveRoomSum> listDatas);
+    void sgnKboActiveOverviewDaysQueryed(QDate dateStart, QDate dateEnd, QList<CActiveDailySum> listDatas, int iCurPage,
+                                         int iPageCount);
+    // The join list with each member's join time and inviter, just before the set of members.
+    void sgnKboActiveEnterDetailsQueryed(QString strRoomWxid, QList<CActiveEnterMemberInfo> listDatas, QPoint pnt);
     void sgnKboActiveEnterQueryed(QString strRoomWxid, QSet<QString> listMembers, QPoint pnt);
     void sgnKboActiveLeaveQueryed(QString strRoomWxid, QList<CActiveLeaveMemberInfo> listDatas, QPoint pnt);
     void sgnSetPluginCfgFailed();
@@ -147,6 +157,7 @@ signals:
     void sgnKboActiveRoomSumFailed();
     void sgnKboActiveRoomDailyFailed();
     void sgnKboActiveMemberSumFailed(QString strRoomWxid);
+    void sgnKboActiveOverviewFailed(QDate dateStart, QDate dateEnd);
     void sgnKboActiveEnterFailed(QString strRoomWxid, QPoint pnt);
     void sgnKboActiveLeaveFailed(QString strRoomWxid, QPoint pnt);
     void sgnKboInviteRankFailed(QString strRoomWxid, QString strMemberWxid, bool bIsFromUI);

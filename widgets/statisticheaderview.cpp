@@ -117,7 +117,13 @@ void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, in
     }
     painter->setPen(look.text);
     painter->setFont(font());
-    painter->drawText(textRect, static_cast<int>(look.alignment),
+    // A column of figures keeps its title over the figures.
+    Qt::Alignment alignment = look.alignment;
+    const QVariant modelAlignment =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole) : QVariant();
+    if (modelAlignment.isValid() && (modelAlignment.toInt() & Qt::AlignHorizontal_Mask))
+        alignment = Qt::Alignment(modelAlignment.toInt() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    painter->drawText(textRect, static_cast<int>(alignment),
                       painter->fontMetrics().elidedText(option.text, Qt::ElideRight, textRect.width()));
     painter->restore();
 }

@@ -49,6 +49,26 @@ using namespace testworld;
 using namespace ActiveConstants;
 
 namespace {
+// The two looks of the plugin, by their style-sheet names.
+QStringList Looks()
+{
+    return {QStringLiteral("style"), QStringLiteral("blue_style")};
+}
+
+QString Sheet(const QString& look)
+{
+    QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/%1.qss").arg(look));
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
+}
+
+// <build>/screenshots/<name>.png in the green look, <name>-blue.png in the blue one.
+QString ShotPath(const QString& name, const QString& look)
+{
+    const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(look == QLatin1String("style") ? name + ".png" : name + "-blue.png");
+}
+
 CActiveRoomSum Room(const QString& id, int members, int joins, int leaves, int talkers, int messages)
 {
     CActiveRoomSum row;
@@ -142,14 +162,12 @@ private slots:
         QCOMPARE(activePage.CurrentPage(), page);
         QCOMPARE(activePage.findChild<QWidget*>(QStringLiteral("pageNoRoom")) != nullptr, true);
         if (rooms.isEmpty() && tab == CRoomActivePage::kTabSum) {
-            // The empty state as the user sees it, in the blue sheet (the demo shows the green one).
-            QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/blue_style.qss"));
-            QVERIFY(sheet.open(QIODevice::ReadOnly));
-            activePage.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+            // The empty state as the user sees it, in both looks.
             activePage.resize(1000, 560);
-            const QString dir = QDir(qEnvironmentVariable("ZSTAT_BUILD_DIR")).filePath("screenshots");
-            QDir().mkpath(dir);
-            QVERIFY(activePage.grab().save(QDir(dir).filePath("activity-no-room.png")));
+            for (const QString& look : Looks()) {
+                activePage.setStyleSheet(Sheet(look));
+                QVERIFY(activePage.grab().save(ShotPath("activity-no-room", look)));
+            }
         }
     }
 
@@ -235,7 +253,7 @@ private slots:
 
     void ratioSortsByValue()
     {
-        // As text "9.00%" > "50.00%" > "100.00%"; as values the other way round.
+        // As text "9.0%" > "50.0%" > "100.0%"; as values the other way round.
         Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 0, 0, 9, 20), Room(kRoomB, 10, 0, 0, 10, 30),
                                           Room(kRoomC, 100, 0, 0, 50, 40)});
         CActiveRoomStatisticWidget widget;
@@ -247,14 +265,14 @@ private slots:
             return texts;
         };
         widget.OnTableSectionClicked(kColTalkRatio);
-        QCOMPARE(ratios(), (QStringList{"100.00%", "50.00%", "9.00%"}));
+        QCOMPARE(ratios(), (QStringList{"100.0%", "50.0%", "9.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kDescending));
         widget.OnTableSectionClicked(kColTalkRatio);
-        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(ratios(), (QStringList{"9.0%", "50.0%", "100.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColTalkRatio), int(CStatisticHeaderView::kAscending));
         // A column that does not sort leaves the order alone.
         widget.OnTableSectionClicked(kColRoomName);
-        QCOMPARE(ratios(), (QStringList{"9.00%", "50.00%", "100.00%"}));
+        QCOMPARE(ratios(), (QStringList{"9.0%", "50.0%", "100.0%"}));
         QCOMPARE(widget.HeaderView()->SortStateOf(kColRoomName), int(CStatisticHeaderView::kNotSortable));
         proxy->sort(-1);
     }
@@ -277,7 +295,7 @@ private slots:
         QCOMPARE(label("labelLeaveMemberCount"), QStringLiteral("5"));
         QCOMPARE(label("labelMsgMemberCount"), QStringLiteral("30"));
         QCOMPARE(label("labelMsgCount"), QStringLiteral("80"));
-        QCOMPARE(label("labelMsgRate"), QStringLiteral("18.75%"));
+        QCOMPARE(label("labelMsgRate"), QStringLiteral("18.8%"));
         QCOMPARE(widget.HeaderView()->CheckState(), int(Qt::Checked));
         widget.OnSelectAllChecked(false);
         QCOMPARE(label("labelCheckCount"), QStringLiteral("0"));
@@ -327,6 +345,7 @@ private slots:
             QCOMPARE(line.at(0), checked.at(i));
             // GBK has no emoji: they come back as "?", the rest of the name as it was.
             QCOMPARE(line.at(1), InGbk(ZUdUvivo::Instance()->NickName(checked.at(i), QString())));
+            QCOMPARE(line.at(3), QStringLiteral("2026.03.01")); // days as the page writes them
             for (const CActiveRoomSum& r : Mgr()->RoomRows())
                 if (r.strRoomWxid == checked.at(i))
                     sum += r;
@@ -489,7 +508,7 @@ private slots:
         QStringList order;
         for (int row = 0; row < proxy->rowCount(); ++row)
             order.append(proxy->index(row, kColLastTalkTime).data().toString());
-        QCOMPARE(order, (QStringList{"--", "2026.2.1 08:00", "2026.3.2 09:05"}));
+        QCOMPARE(order, (QStringList{"--", "2026.02.01 08:00", "2026.03.02 09:05"}));
         proxy->sort(-1);
     }
 
@@ -527,6 +546,9 @@ private slots:
         const QString gone = QStringLiteral("9999@chatroom");
         model.setData(model.index(0, kColOperation), kRoomA, kRoleRoomWxid);
         model.setData(model.index(1, kColOperation), gone, kRoleRoomWxid);
+        // The delegates only paint: whether the operator is still in the group is a role.
+        model.setData(model.index(0, kColOperation), true, kRoleRoomIsMine);
+        model.setData(model.index(1, kColOperation), false, kRoleRoomIsMine);
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 240, 40);
         const QRect cancel = daily ? CActiveDailyItemDelegate::CancelRect(option.rect, QFontMetrics(option.font))
@@ -547,12 +569,28 @@ private slots:
         CActiveJoinMemberFrame frame;
         CVnSimulator::AddMembers(kRoomA, {{"wxid_gone", "来了又走", "wxid_amy"}});
         CVnSimulator::RemoveMembers(kRoomA, {"wxid_gone"});
+        CActiveEnterMemberInfo amy;
+        amy.strRoomWxid = kRoomA;
+        amy.strMemberWxid = QStringLiteral("wxid_amy");
+        amy.strInviterWxid = QStringLiteral("wxid_bob");
+        amy.dtJoin = QDateTime(QDate(2026, 3, 2), QTime(9, 5));
+        frame.SetDetails(kRoomA, {amy});
         frame.SetMembers(kRoomA, {QStringLiteral("wxid_amy"), QStringLiteral("wxid_gone")});
-        QCOMPARE(frame.size(), QSize(206, 615));
+        // Wide enough for a name, its join line and the badge; as tall as its rows.
+        QVERIFY(frame.width() >= CActivePopupFrame::kMinWidth && frame.width() <= CActivePopupFrame::kMaxWidth);
+        QVERIFY(frame.height() < 200);
+        QCOMPARE(frame.Title(), QStringLiteral("进群成员（2）"));
+        const QModelIndex first = frame.ListView()->model()->index(0, 0);
+        QCOMPARE(first.data(kRolePopupDetail).toString(),
+                 QStringLiteral("2026.03.02 09:05 进群 · 邀请人 %1").arg(ZUdUvivo::Instance()->NickName("wxid_bob", kRoomA)));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex index = frame.ListView()->model()->index(row, 0);
+            QVERIFY(CActivePopupItemDelegate::WidthFor(index, frame.ListView()->font()) <= frame.width());
+        }
         QCOMPARE(frame.ListView()->objectName(), QStringLiteral("userListView"));
         QCOMPARE(frame.ListView()->Users(), (QStringList{"wxid_amy", "wxid_gone"}));
-        QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
-        QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomA, QStringLiteral("wxid_amy")));
+        QVERIFY(CActiveJoinMemberFrame::HasLeft(kRoomA, QStringLiteral("wxid_gone")));
+        QVERIFY(!CActiveJoinMemberFrame::HasLeft(kRoomA, QStringLiteral("wxid_amy")));
         // The badge is painted in its colours on the left member's row only.
         QImage image(206, 80, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -594,6 +632,16 @@ private slots:
         info.strMemberName = name;
         info.dtLeave = QDateTime(QDate(2026, 3, 2), QTime(10, 20, 30));
         QCOMPARE(CActiveLeaveMemberListModel::LineText(info), line);
+        // The row shows the name once, with the time and (when the name is not the id) the id.
+        CActiveLeaveMemberListModel model;
+        model.SetDatas({info});
+        const QModelIndex row = model.index(0, 0);
+        const QString shown = roomName.isEmpty() ? (name.isEmpty() ? QStringLiteral("wxid_cat") : name) : roomName;
+        QCOMPARE(row.data().toString(), shown);
+        QCOMPARE(row.data(kRolePopupDetail).toString(),
+                 shown == QStringLiteral("wxid_cat") ? QStringLiteral("2026.03.02 10:20 退群")
+                                                     : QStringLiteral("2026.03.02 10:20 退群 · wxid_cat"));
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), line);
     }
 
     void refreshCycle()
@@ -633,32 +681,49 @@ private slots:
 
     void dialogsOfTheGroupButtons()
     {
-        CRoomActivePage page;
-        page.OfferRoomForMonitoring(kRoomC);
-        QStringList offered;
-        int type = 0;
-        // The dialog is modal: it is read and closed from the event loop it runs.
-        QTimer::singleShot(0, [&]() {
-            auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
-            if (dialog) {
-                offered = dialog->SelectedRooms();
-                type = dialog->Type();
-                dialog->reject();
-            }
-        });
-        page.findChild<QPushButton*>("btnCfgRoom")->click();
-        QCOMPARE(type, 4);
-        QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
-        QVERIFY(page.OfferedRoom().isEmpty());
+        for (const QString& look : Looks()) {
+            CRoomActivePage page;
+            page.setStyleSheet(Sheet(look));
+            page.OfferRoomForMonitoring(kRoomC);
+            QStringList offered;
+            int type = 0;
+            bool shot = false;
+            QColor startColour;
+            // The dialog is modal: it is read, pictured and closed from the event loop it runs.
+            QTimer::singleShot(0, [&]() {
+                auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
+                if (dialog) {
+                    offered = dialog->SelectedRooms();
+                    type = dialog->Type();
+                    shot = dialog->grab().save(ShotPath("activity-select-rooms", look));
+                    // Starting to count is no destructive act: the look's own colour, not red.
+                    const QImage button = dialog->findChild<QPushButton*>("btnStart")->grab().toImage();
+                    startColour = button.pixelColor(button.width() / 6, button.height() / 2);
+                    dialog->reject();
+                }
+            });
+            page.findChild<QPushButton*>("btnCfgRoom")->click();
+            QCOMPARE(type, 4);
+            QVERIFY(shot);
+            // Green in the green look, blue in the blue one (a state may lighten it a little).
+            const int accent = look == QLatin1String("style") ? startColour.green() : startColour.blue();
+            QVERIFY2(accent > startColour.red() + 80, qPrintable(startColour.name()));
+            QVERIFY2(offered.contains(kRoomC), qPrintable(offered.join(',')));
+            QVERIFY(page.OfferedRoom().isEmpty());
 
-        QTimer::singleShot(0, [&]() {
-            auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
-            type = dialog ? dialog->Type() : -1;
-            if (dialog)
-                dialog->reject();
-        });
-        page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
-        QCOMPARE(type, 4);
+            shot = false;
+            QTimer::singleShot(0, [&]() {
+                auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
+                type = dialog ? dialog->Type() : -1;
+                if (dialog) {
+                    shot = dialog->grab().save(ShotPath("activity-delete-rooms", look));
+                    dialog->reject();
+                }
+            });
+            page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
+            QCOMPARE(type, 4);
+            QVERIFY(shot);
+        }
     }
 
     void detailsOpenTheMemberPage()

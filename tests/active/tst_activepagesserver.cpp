@@ -10,6 +10,9 @@
 #include "active/activedatathread.h"
 #include "active/activejoinmemberframe.h"
 #include "active/activejoinmemberitemdelegate.h"
+#include "active/activekpibar.h"
+#include "active/activeoverview.h"
+#include "active/activetotalsrow.h"
 #include "active/activeleavememberlistmodel.h"
 #include "active/activeleavememberlisttip.h"
 #include "active/activelogicmgr.h"
@@ -18,12 +21,15 @@
 #include "active/activeroomstatisticwidget.h"
 #include "active/activeroomtablemodel.h"
 #include "active/roomactivepage.h"
+#include "base/displayformat.h"
 #include "config/plugincfgmgr.h"
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
 #include "server/statistichttpmgr.h"
+#include "widgets/wrapbar.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +73,15 @@ QString MemberOf(const QString& room, int n)
     QStringList members = ZUdUvivo::Instance()->RoomInfo(room).MemberList();
     members.removeAll(ZUdUvivo::Instance()->LoginUserID());
     return members.value(n);
+}
+
+int RowIndexOf(const QString& room)
+{
+    const QList<CActiveRoomSum> rows = Mgr()->RoomRows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).strRoomWxid == room)
+            return i;
+    return -1;
 }
 
 CActiveRoomSum RowOf(const QString& room)
@@ -172,11 +187,86 @@ private slots:
         QCOMPARE(cars.iJoinCount, 2);
         QCOMPARE(cars.iLeaveCount, 2);
         QCOMPARE(cars.iMemberNumber, ZUdUvivo::Instance()->GetRoomMemberCount(kRoomCars));
+        // The header's figures and the rows' trends come with their own queries.
+        QVERIFY(Settled());
+        CActiveKpiBar* kpi = m_page->RoomWidget()->KpiBar();
+        qint64 members = 0;
+        for (const CActiveRoomSum& row : Mgr()->RoomRows())
+            members += row.iMemberNumber;
+        // Nine messages by six speakers; two joined and two left.
+        QCOMPARE(kpi->Values(), (QStringList{"9", "6", "0", CDisplayFormat::Count(members)}));
+        QCOMPARE(kpi->Changes().first(), QStringLiteral("无上期对比")); // all time has no period before
+        QVERIFY(kpi->RangeText().contains(CDisplayFormat::TodayMark()));
+        const QModelIndex momsRow = Mgr()->RoomTableModel()->index(RowIndexOf(kRoomMoms), kColTalkNumber);
+        const QList<int> trend = momsRow.data(kRoleTalkTrend).value<QList<int>>();
+        QCOMPARE(trend.size(), CActiveOverview::kTrendDays);
+        QCOMPARE(trend.last(), 5);
+        QVERIFY(momsRow.data(kRoleTrendEndsToday).toBool());
+        QCOMPARE(m_page->RoomWidget()->TotalsRow()->Text(kColTalkNumber), QStringLiteral("9"));
         m_page->RoomWidget()->SetChecked(kRoomMoms, true);
         m_page->RoomWidget()->SetChecked(kRoomCars, true);
         Shot("activity-summary");
         m_page->RoomWidget()->SetChecked(kRoomMoms, false);
         m_page->RoomWidget()->SetChecked(kRoomCars, false);
+    }
+
+    // The last seven days against the seven before: nothing happened then.
+    void headerComparesWithThePeriodBefore()
+    {
+        QSignalSpy done(m_page->RoomWidget(), &CActiveRoomStatisticWidget::sgnQueryFinished);
+        const QDate today = QDate::currentDate();
+        Mgr()->SetAllDate(false);
+        Mgr()->QueryRoomSum(today.addDays(-6), today);
+        QVERIFY(done.wait(kWaitMs));
+        QVERIFY(Settled());
+        CActiveOverview* overview = m_page->RoomWidget()->Overview();
+        QVERIFY(overview->HasPrevious());
+        QCOMPARE(overview->PreviousEnd(), today.addDays(-7));
+        QCOMPARE(overview->PreviousBegin(), today.addDays(-13));
+        const QStringList changes = m_page->RoomWidget()->KpiBar()->Changes();
+        QCOMPARE(changes.at(0), QStringLiteral("较上期 +9"));
+        QCOMPARE(changes.at(2), QStringLiteral("较上期 持平"));
+        // No group had a member count a week before: no change of members is made up.
+        QCOMPARE(changes.at(3), QStringLiteral("上期无完整成员记录"));
+        Shot("activity-summary-week");
+        Mgr()->SetAllDate(true);
+        Mgr()->QueryRoomSumAll();
+        QVERIFY(done.wait(kWaitMs));
+        QVERIFY(Settled());
+    }
+
+    // The page where the host window puts it: 1440x800 leaves it about 1000x766 beside the
+    // chat and the tab bar, 1024x700 about 658x666. Every control stays in view.
+    void windowSizes_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("barLines");
+        QTest::newRow("1440x800") << QSize(998, 766) << 1;
+        QTest::newRow("1024x700") << QSize(658, 666) << 2;
+    }
+
+    void windowSizes()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, barLines);
+        const QSize before = m_page->size();
+        QVERIFY2(m_page->minimumSizeHint().width() <= area.width(), qPrintable(QString::number(m_page->minimumSizeHint().width())));
+        m_page->resize(area);
+        QCoreApplication::processEvents();
+        auto* top = m_page->findChild<CWrapBar*>(QStringLiteral("frameMsgTop"));
+        QVERIFY(top);
+        QCOMPARE(top->Lines(), barLines);
+        for (const char* name : {"btnRefresh", "lineEditSearch", "tbtnSelectDate", "pbtnDeleteRoom", "btnCfgRoom"}) {
+            QWidget* control = m_page->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control && control->isVisible(), name);
+            const QRect shown(control->mapTo(m_page, QPoint(0, 0)), control->size());
+            QVERIFY2(m_page->rect().contains(shown), name);
+        }
+        // The names keep room to be read; the figures scroll sideways instead.
+        QVERIFY(m_page->RoomWidget()->TableView()->horizontalHeader()->sectionSize(kColRoomName) >= 130);
+        Shot(QStringLiteral("activity-window-%1").arg(QLatin1String(QTest::currentDataTag())));
+        m_page->resize(before);
+        QCoreApplication::processEvents();
     }
 
     void joinAndLeavePopups()
@@ -191,9 +281,16 @@ private slots:
         QCOMPARE(QSet<QString>(users.cbegin(), users.cend()), (QSet<QString>{"wxid_pages_new1", "wxid_pages_new2"}));
         // The one who left again is marked, and listed after those who stayed.
         QCOMPARE(join->ListView()->Users().last(), QStringLiteral("wxid_pages_new2"));
-        QVERIFY(CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new2"));
-        QVERIFY(!CActiveJoinMemberItemDelegate::HasLeft(kRoomCars, "wxid_pages_new1"));
-        join->grab().save(QDir(m_shots).filePath("activity-join-popup.png"));
+        // Each with the day and minute of the join and the inviter's name.
+        const QString inviter = ZUdUvivo::Instance()->NickName(MemberOf(kRoomCars, 0), kRoomCars);
+        for (int row = 0; row < 2; ++row) {
+            const QString detail = join->ListView()->model()->index(row, 0).data(kRolePopupDetail).toString();
+            QVERIFY2(detail.startsWith(CDisplayFormat::Day(QDate::currentDate())), qPrintable(detail));
+            QVERIFY2(detail.endsWith(QStringLiteral("邀请人 %1").arg(inviter)), qPrintable(detail));
+        }
+        QVERIFY(CActiveJoinMemberFrame::HasLeft(kRoomCars, "wxid_pages_new2"));
+        QVERIFY(!CActiveJoinMemberFrame::HasLeft(kRoomCars, "wxid_pages_new1"));
+        Shot("activity-join-popup", join);
         join->hide();
 
         QSignalSpy left(CLogicMgr::Instance(), &CLogicMgr::sgnKboActiveLeaveQueryed);
@@ -202,8 +299,9 @@ private slots:
         CActiveLeaveMemberListTip* tip = widget->LeaveTip();
         QCOMPARE(tip->Model()->rowCount(), 2);
         for (int row = 0; row < 2; ++row)
-            QVERIFY(tip->Model()->index(row, 0).data().toString().endsWith(QStringLiteral(" 已退出此群。")));
-        tip->grab().save(QDir(m_shots).filePath("activity-leave-popup.png"));
+            QVERIFY(tip->Model()->index(row, 0).data(Qt::ToolTipRole).toString().endsWith(QStringLiteral(" 已退出此群。")));
+        QCOMPARE(tip->Title(), QStringLiteral("退群成员（2）"));
+        Shot("activity-leave-popup", tip);
         tip->hide();
     }
 
@@ -319,10 +417,23 @@ private slots:
     }
 
 private:
-    void Shot(const QString& name)
+    // The widget in both looks: <name>.png in the green one, <name>-blue.png in the blue one.
+    void Shot(const QString& name, QWidget* widget = nullptr)
     {
-        QCoreApplication::processEvents();
-        QVERIFY(m_page->grab().save(QDir(m_shots).filePath(name + ".png")));
+        QWidget* shown = widget ? widget : m_page;
+        for (const QString& look : {QStringLiteral("blue_style"), QStringLiteral("style")}) {
+            // Pop-ups are the page's children: the page's sheet reaches them too.
+            m_page->setStyleSheet(StyleSheet(look));
+            QCoreApplication::processEvents();
+            const QString file = look == QLatin1String("style") ? name : name + QStringLiteral("-blue");
+            QVERIFY(shown->grab().save(QDir(m_shots).filePath(file + ".png")));
+        }
+    }
+
+    static QString StyleSheet(const QString& look)
+    {
+        QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/%1.qss").arg(look));
+        return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
     }
 
     QTemporaryDir m_home;

@@ -9,8 +9,10 @@
 #include "active/activelogicmgr.h"
 #include "active/activememberproxymodel.h"
 #include "active/activemembertablemodel.h"
+#include "active/activeoverview.h"
 #include "active/activeroomproxymodel.h"
 #include "active/activeroomtablemodel.h"
+#include "server/logicmgr.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -75,10 +77,26 @@ private slots:
         QCOMPARE(model.index(0, kColOutNumber).data().toInt(), 1);
         QCOMPARE(model.index(0, kColTalkPeople).data().toInt(), 3);
         QCOMPARE(model.index(0, kColTalkNumber).data().toInt(), 12);
-        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("75.00%"));
+        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("75.0%"));
+        // Figures and their titles to the right, with separators on screen and the number in the role.
+        CActiveRoomSum big = Room(kRoomC, 12345, 678, 1234567);
+        model.SetRows({a, noStart, big});
+        QCOMPARE(model.index(2, kColMemberNumber).data().toString(), QStringLiteral("12,345"));
+        QCOMPARE(model.index(2, kColTalkNumber).data().toString(), QStringLiteral("1,234,567"));
+        QCOMPARE(model.index(2, kColTalkRatio).data().toString(), QStringLiteral("5.5%"));
+        QCOMPARE(model.index(2, 0).data(kRoleTalkNumber).toInt(), 1234567);
+        for (int c = kColMemberNumber; c <= kColTalkRatio; ++c) {
+            QCOMPARE(model.index(2, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+            QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                     int(Qt::AlignRight));
+        }
+        QCOMPARE(model.index(2, kColRoomName).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                 int(Qt::AlignLeft));
+        model.SetRows({a, noStart});
         QCOMPARE(model.index(0, 0).data(kRoleRoomWxid).toString(), kRoomA);
         QCOMPARE(model.index(0, 0).data(kRoleTalkRatio).toDouble(), 0.75);
         QCOMPARE(model.index(0, 0).data(kRoleMemberNumber).toInt(), 4);
+        QCOMPARE(model.index(0, kColOperation).data(kRoleRoomIsMine).toBool(), true);
         for (int c = 0; c < 9; ++c)
             QCOMPARE(model.IsSortable(c), c >= 2 && c <= 7);
 
@@ -91,7 +109,7 @@ private slots:
         QCOMPARE(counted.last().at(0).toInt(), 0);
     }
 
-    // The ratio column sorts by the value, not by its text ("10.00%" < "5.00%" as text).
+    // The ratio column sorts by the value, not by its text ("10.0%" < "5.0%" as text).
     void roomProxySortsByValue()
     {
         CActiveRoomTableModel model;
@@ -100,7 +118,7 @@ private slots:
         QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.SetRows({Room(kRoomA, 10, 5), Room(kRoomB, 10, 1), Room(kRoomC, 20, 1)});
         proxy.sort(kColTalkRatio, Qt::AscendingOrder);
-        QCOMPARE(Column(proxy, kColTalkRatio), (QStringList{"5.00%", "10.00%", "50.00%"}));
+        QCOMPARE(Column(proxy, kColTalkRatio), (QStringList{"5.0%", "10.0%", "50.0%"}));
         proxy.sort(kColMemberNumber, Qt::DescendingOrder);
         QCOMPARE(Column(proxy, kColMemberNumber), (QStringList{"20", "10", "10"}));
         // A column that does not sort leaves the order as it was.
@@ -153,7 +171,7 @@ private slots:
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("日期"));
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("宝妈群 💐"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("2026.12.03"));
-        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("50.00%"));
+        QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("50.0%"));
         QCOMPARE(model.RoomColumn(), 0);
         model.RemoveRoom(kRoomA);
         QCOMPARE(model.rowCount(), 0);
@@ -180,8 +198,8 @@ private slots:
         year2000.dtLastMsg = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
         model.SetRows({spoke, never, year2000});
 
-        QCOMPARE(model.index(0, kColJoinTime).data().toString(), QStringLiteral("2026.1.2 09:30"));
-        QCOMPARE(model.index(0, kColLastTalkTime).data().toString(), QStringLiteral("2026.12.9 08:05"));
+        QCOMPARE(model.index(0, kColJoinTime).data().toString(), QStringLiteral("2026.01.02 09:30"));
+        QCOMPARE(model.index(0, kColLastTalkTime).data().toString(), QStringLiteral("2026.12.09 08:05"));
         QCOMPARE(model.index(1, kColLastTalkTime).data().toString(), QStringLiteral("--"));
         QCOMPARE(model.index(2, kColLastTalkTime).data().toString(), QStringLiteral("--"));
         QCOMPARE(model.index(1, kColMemberTalkNumber).data().toInt(), 0);
@@ -189,7 +207,7 @@ private slots:
         QVERIFY(!model.IsSortable(kColMemberName));
 
         proxy.sort(kColLastTalkTime, Qt::AscendingOrder);
-        QCOMPARE(Column(proxy, kColLastTalkTime), (QStringList{"--", "--", "2026.12.9 08:05"}));
+        QCOMPARE(Column(proxy, kColLastTalkTime), (QStringList{"--", "--", "2026.12.09 08:05"}));
         proxy.sort(kColMemberTalkNumber, Qt::DescendingOrder);
         QCOMPARE(Column(proxy, kColMemberTalkNumber).first(), QStringLiteral("7"));
         proxy.SetFilterText(QStringLiteral("amy"));
@@ -227,6 +245,104 @@ private slots:
 
 private:
     QTemporaryDir m_home;
+
+private slots:
+    // The header compares with the period of equal length before; the trend covers the range
+    // from a week on, else the 14 days that end with it.
+    void overviewRanges_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QDate>("prevBegin");
+        QTest::addColumn<QDate>("prevEnd");
+        QTest::addColumn<QDate>("trendBegin");
+        QTest::addColumn<QDate>("trendEnd");
+        const QDate today(2026, 12, 13);
+        QTest::newRow("a week") << QDate(2026, 12, 7) << today << QDate(2026, 11, 30) << QDate(2026, 12, 6)
+                                << QDate(2026, 12, 7) << today;
+        QTest::newRow("one day") << QDate(2026, 12, 3) << QDate(2026, 12, 3) << QDate(2026, 12, 2) << QDate(2026, 12, 2)
+                                 << QDate(2026, 11, 20) << QDate(2026, 12, 3);
+        QTest::newRow("a month over a year end") << QDate(2026, 12, 20) << QDate(2027, 1, 19) << QDate(2026, 11, 19)
+                                                 << QDate(2026, 12, 19) << QDate(2026, 12, 20) << QDate(2027, 1, 19);
+        QTest::newRow("all time") << QDate() << QDate() << QDate() << QDate() << QDate(2026, 11, 30) << today;
+    }
+
+    void overviewRanges()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(QDate, prevBegin);
+        QFETCH(QDate, prevEnd);
+        QFETCH(QDate, trendBegin);
+        QFETCH(QDate, trendEnd);
+        CActiveOverview overview;
+        overview.Start(begin, end, QDate(2026, 12, 13));
+        QCOMPARE(overview.PreviousBegin(), prevBegin);
+        QCOMPARE(overview.PreviousEnd(), prevEnd);
+        QCOMPARE(overview.TrendBegin(), trendBegin);
+        QCOMPARE(overview.TrendEnd(), trendEnd);
+        QCOMPARE(overview.PreviousPending(), begin.isValid());
+    }
+
+    // Answers for a range no longer shown are dropped; the trend waits for its last page.
+    void overviewTakesItsOwnAnswers()
+    {
+        CLogicMgr* facade = CLogicMgr::Instance();
+        CActiveOverview overview;
+        QSignalSpy figures(&overview, &CActiveOverview::sgnFiguresChanged);
+        QSignalSpy trends(&overview, &CActiveOverview::sgnTrendsChanged);
+        const QDate today(2026, 12, 13);
+        overview.Start(QDate(2026, 12, 7), today, today);
+        overview.SetCurrent({Room(kRoomA, 10, 4, 40), Room(kRoomB, 5, 1, 2)});
+        QCOMPARE(overview.Current().messages, qint64(42));
+        QCOMPARE(overview.Current().speakers, qint64(5));
+        QCOMPARE(overview.Current().members, qint64(15));
+
+        emit facade->sgnKboActiveOverviewSumQueryed(QDate(2026, 11, 1), QDate(2026, 11, 7), {Room(kRoomA, 1, 1, 99)});
+        QVERIFY(!overview.HasPrevious());
+        CActiveRoomSum before = Room(kRoomA, 9, 2, 30);
+        before.iJoinCount = 3;
+        before.iLeaveCount = 1;
+        emit facade->sgnKboActiveOverviewSumQueryed(QDate(2026, 11, 30), QDate(2026, 12, 6), {before});
+        QVERIFY(overview.HasPrevious());
+        QVERIFY(!overview.PreviousPending());
+        QCOMPARE(overview.Previous().messages, qint64(30));
+        QCOMPARE(overview.Previous().netJoins, qint64(2));
+        // One group counted before against two now: the members do not compare.
+        QVERIFY(!CActiveOverview::MembersComparable(overview.Current(), overview.Previous()));
+
+        auto day = [](const QString& room, const QDate& date, int messages) {
+            CActiveDailySum row;
+            row.strRoomWxid = room;
+            row.date = date;
+            row.iMsgCount = messages;
+            return row;
+        };
+        emit facade->sgnKboActiveOverviewDaysQueryed(QDate(2026, 12, 7), today,
+                                                     {day(kRoomA, QDate(2026, 12, 7), 5), day(kRoomA, today, 2)}, 1, 2);
+        QCOMPARE(trends.size(), 0);
+        emit facade->sgnKboActiveOverviewDaysQueryed(QDate(2026, 12, 1), today, {day(kRoomB, today, 50)}, 2, 2);
+        QCOMPARE(trends.size(), 0);
+        emit facade->sgnKboActiveOverviewDaysQueryed(QDate(2026, 12, 7), today, {day(kRoomB, QDate(2026, 12, 9), 1)}, 2,
+                                                     2);
+        QCOMPARE(trends.size(), 1);
+        QCOMPARE(overview.Trends().value(kRoomA), (QList<int>{5, 0, 0, 0, 0, 0, 2}));
+        QCOMPARE(overview.Trends().value(kRoomB), (QList<int>{0, 0, 1, 0, 0, 0, 0}));
+        QCOMPARE(overview.TotalTrend(), (QList<int>{5, 0, 1, 0, 0, 0, 2}));
+        QVERIFY(overview.RangeHoldsToday());
+        QVERIFY(figures.size() >= 3);
+
+        // The rows show their trend; the last day is today and says so.
+        CActiveRoomTableModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetRows({Room(kRoomA, 10, 4, 40), Room(kRoomC, 3, 0)});
+        model.SetTrends(overview.Trends(), overview.TrendBegin(), today);
+        QCOMPARE(model.index(0, kColTalkNumber).data(kRoleTalkTrend).value<QList<int>>(), overview.Trends().value(kRoomA));
+        QVERIFY(model.index(0, kColTalkNumber).data(kRoleTrendEndsToday).toBool());
+        QVERIFY(model.index(0, kColTalkNumber).data(Qt::ToolTipRole).toString().contains(
+            QStringLiteral("2026.12.13 今天（未完）  2")));
+        QVERIFY(model.index(1, kColTalkNumber).data(kRoleTalkTrend).value<QList<int>>().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModels)

@@ -198,7 +198,8 @@ void TestExportLogicMgr::taskToFileWithNameColumn()
         QCOMPARE(row.size(), kHeader.size());
         seen.append(row.at(0));
         QCOMPARE(row.at(1), Gbk(ZUdUvivo::Instance()->NickName(row.at(0), QString())));
-        QCOMPARE(row.at(2), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        // Days as the pages write them, not as the server sent them.
+        QCOMPARE(row.at(2), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     }
     seen.sort();
     QStringList expected = rooms;

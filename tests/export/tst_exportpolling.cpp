@@ -392,14 +392,17 @@ void TestExportPolling::rewrite_data()
     const QString header = QStringLiteral("群id,群聊,日期,总发言次数\r\n");
     QTest::newRow("rows get the group name")
         << QByteArray("group_wxid,date,talk_number\n1001@chatroom,2024-01-01,3\n1002@chatroom,2024-01-01,0\n")
-        << header + QStringLiteral("1001@chatroom,宝妈群 ?,2024-01-01,3\r\n1002@chatroom,\"拼车, 南山\",2024-01-01,0\r\n");
+        << header + QStringLiteral("1001@chatroom,宝妈群 ?,2024.01.01,3\r\n1002@chatroom,\"拼车, 南山\",2024.01.01,0\r\n");
     QTest::newRow("header only") << QByteArray("group_wxid,date,talk_number\n") << header;
     QTest::newRow("crlf, no final line end, blank line")
         << QByteArray("group_wxid,date,talk_number\r\n\r\n1003@chatroom,2024-01-02,7")
-        << header + QStringLiteral("1003@chatroom,读书会,2024-01-02,7\r\n");
+        << header + QStringLiteral("1003@chatroom,读书会,2024.01.02,7\r\n");
     QTest::newRow("quoted id of an unknown group keeps the id as its name")
         << QByteArray("group_wxid,date,talk_number\n\"9,9@chatroom\",2024-01-01,1\n")
-        << header + QStringLiteral("\"9,9@chatroom\",\"9,9@chatroom\",2024-01-01,1\r\n");
+        << header + QStringLiteral("\"9,9@chatroom\",\"9,9@chatroom\",2024.01.01,1\r\n");
+    QTest::newRow("a day that cannot be read stays as the server wrote it")
+        << QByteArray("group_wxid,date,talk_number\n1003@chatroom,2024-13-45,1\n")
+        << header + QStringLiteral("1003@chatroom,读书会,2024-13-45,1\r\n");
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfgroup_wxid,date,talk_number\n") << header;
     QTest::newRow("empty file") << QByteArray() << QString();
 }

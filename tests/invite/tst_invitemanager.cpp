@@ -100,7 +100,15 @@ private slots:
             QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), headers.at(c));
         QCOMPARE(model.index(0, kColRank).data().toString(), QStringLiteral("NO.1"));
         QCOMPARE(model.index(0, kColInvitePeople).data().toInt(), 10);
-        QCOMPARE(model.index(0, kColValidPeople).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        // Counts to the right under their titles, with separators on screen and the number to sort by.
+        QCOMPARE(model.index(0, kColValidPeople).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.headerData(kColValidPeople, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.index(0, kColMemberName).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+        CInviteResultTableModel big;
+        big.SetRows({Result(QStringLiteral("wxid_amy"), QStringLiteral("群里的Amy"), 1, 12345, 1234, 5)});
+        QCOMPARE(big.index(0, kColInviteNumber).data().toString(), QStringLiteral("12,345"));
+        QCOMPARE(big.index(0, kColInviteNumber).data(kRoleSortValue).toInt(), 12345);
         // Identity values for the export: a friend's remark, an account name, a group nickname.
         QCOMPARE(model.index(0, 0).data(kRoleFriendRemark).toString(), QStringLiteral("客户 Amy"));
         QCOMPARE(model.index(0, 0).data(kRoleGroupNickname).toString(), QStringLiteral("群里的Amy"));

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 #include <animatedtextedit.h>
 #include <filedialog.h>
+#include <filterpopupfriendtime.h>
 #include <hostlog.h>
 #include <hostsettings.h>
 #include <messagebox.h>
@@ -142,6 +143,7 @@ private slots:
     void dayRanges();
     void rankOverDays_data();
     void rankOverDays();
+    void sharedDatePicker();
     void lateAnswerForAnotherGroup();
     void searchWords_data();
     void searchWords();
@@ -392,6 +394,30 @@ void TestInvitePages::rankOverDays()
         QCOMPARE(rows.first().invite_people_number, invitations);
     }
     table->SetDateRange(QDate(), QDate());
+    QVERIFY(Settled());
+}
+
+// The rank's date button opens the same picker as the activity pages; its quick choice becomes
+// the rank's days, and the button's clear mark goes back to all time.
+void TestInvitePages::sharedDatePicker()
+{
+    CInviteTableDataWidget* table = m_page->DataPage()->TableWidget();
+    ShowRoom(kRangeRoom);
+    table->OnDateIconClicked();
+    auto* picker = table->findChild<CFilterPopupFriendTime*>();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    const QDate today(2026, 3, 10);
+    picker->SetToday(today);
+    QSignalSpy answered(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
+    picker->ChoosePreset(CFilterPopupFriendTime::kLast7Days);
+    QCOMPARE(table->RangeStart(), QDate(2026, 3, 4));
+    QCOMPARE(table->RangeEnd(), today);
+    QVERIFY(answered.wait(kWaitMs));
+    QVERIFY(Settled());
+    QVERIFY(CInviteLogicMgr::Instance()->ResultModel()->Rows().isEmpty()); // no invitation those days
+    table->OnDateCleared();
+    QVERIFY(!table->RangeStart().isValid());
     QVERIFY(Settled());
 }
 
@@ -769,6 +795,18 @@ void TestInvitePages::screenshots()
     QVERIFY(TipsNear(table).contains(QStringLiteral("刷新成功")));
     CloseTips();
     QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_rank_room_%2.png").arg(dir, style)));
+    // Where a 1024x700 host window puts the page: every tool still in view.
+    const QSize wide = m_main->size();
+    QVERIFY2(m_main->minimumSizeHint().width() <= 658, qPrintable(QString::number(m_main->minimumSizeHint().width())));
+    m_main->resize(658, 666);
+    QCoreApplication::processEvents();
+    for (QWidget* tool : {static_cast<QWidget*>(table->TableView()), m_main->findChild<QWidget*>(QStringLiteral("pbtnQuery"))}) {
+        QVERIFY(tool && tool->isVisible());
+        QVERIFY(m_main->rect().contains(QRect(tool->mapTo(m_main, QPoint(0, 0)), tool->size())));
+    }
+    QVERIFY(m_main->grab().save(QStringLiteral("%1/invite_window_1024x700_%2.png").arg(dir, style)));
+    m_main->resize(wide);
+    QCoreApplication::processEvents();
 
     // The last seven days only.
     const QDate today = QDate::currentDate();

@@ -1,6 +1,8 @@
 // The friends map that the friend report draws, counted from the host's contacts, and the
 // region names it relies on.
 
+#include "config/plugincfgmgr.h"
+#include "reports/chatstatisticpage.h"
 #include "reports/fanspage.h"
 
 #include <QJsonArray>
@@ -36,6 +38,7 @@ private slots:
     void friendsMap_data();
     void friendsMap();
     void script();
+    void membersMap();
     void cityName_data();
     void cityName();
     void cityModel();
@@ -92,6 +95,39 @@ void TestFriendsMap::script()
     QCOMPARE(CFansPage::FriendsMapScript(map),
              QStringLiteral("function _g_getFriendsMap() {return %1}")
                  .arg(QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact))));
+}
+
+// The conversation report's names: the members of the monitored groups by the names the host
+// knows; a member known only by the id is left to the report's own fallback.
+void TestFriendsMap::membersMap()
+{
+    const QJsonObject world{
+        {QStringLiteral("login"), QJsonObject{{QStringLiteral("wxid"), QStringLiteral("wxid_op")},
+                                              {QStringLiteral("name"), QStringLiteral("运营")}}},
+        {QStringLiteral("users"), QJsonArray{QJsonObject{{QStringLiteral("wxid"), QStringLiteral("wxid_bob")},
+                                                         {QStringLiteral("nickname"), QStringLiteral("Bob")}}}},
+        {QStringLiteral("rooms"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("7001@chatroom")},
+                                {QStringLiteral("name"), QStringLiteral("一群")},
+                                {QStringLiteral("members"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("wxid"), QStringLiteral("wxid_amy")},
+                                                        {QStringLiteral("name"), QStringLiteral("群里的Amy")}},
+                                            QStringLiteral("wxid_bob"), QStringLiteral("wxid_nobody")}}},
+                    QJsonObject{{QStringLiteral("id"), QStringLiteral("7002@chatroom")},
+                                {QStringLiteral("name"), QStringLiteral("不统计的群")},
+                                {QStringLiteral("members"),
+                                 QJsonArray{QJsonObject{{QStringLiteral("wxid"), QStringLiteral("wxid_cat")},
+                                                        {QStringLiteral("name"), QStringLiteral("小猫")}}}}}}}};
+    QString error;
+    QVERIFY2(CVnSimulator::LoadWorld(world, &error), qPrintable(error));
+    CPluginCfgMgr::Instance()->SetActiveRoomList({QStringLiteral("7001@chatroom")});
+    const QJsonObject map = CChatStatisticPage::MembersMap();
+    QCOMPARE(map.value(QStringLiteral("wxid_amy")).toString(), QStringLiteral("群里的Amy"));
+    QCOMPARE(map.value(QStringLiteral("wxid_bob")).toString(), QStringLiteral("Bob"));
+    QVERIFY(!map.contains(QStringLiteral("wxid_nobody")));
+    QVERIFY(!map.contains(QStringLiteral("wxid_cat"))); // not a monitored group
+    QVERIFY(CChatStatisticPage::MembersMapScript(map).startsWith(QStringLiteral("function _g_getMembersMap() {return {")));
+    CPluginCfgMgr::Instance()->SetActiveRoomList({});
 }
 
 void TestFriendsMap::cityName_data()

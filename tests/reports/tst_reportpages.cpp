@@ -2,6 +2,7 @@
 // leads to the report, the injected function answers, the charts draw, and a screenshot of
 // each report is written (to $ZSTAT_SCREENSHOT_DIR, else <build>/screenshots).
 
+#include "config/plugincfgmgr.h"
 #include "reports/chatstatisticpage.h"
 #include "reports/fanspage.h"
 #include "reports/reportsconstants.h"
@@ -16,6 +17,7 @@
 #include <QWebEnginePage>
 #include <QtTest>
 #include <webview.h>
+#include <zuduvivo.h>
 
 using namespace ReportsConstants;
 
@@ -171,6 +173,8 @@ void TestReportPages::conversationReport()
 {
     QFETCH(QSize, size);
     QFETCH(QString, shot);
+    // The members of the monitored groups go in by the names the host knows.
+    CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
     CChatStatisticPage page;
     page.resize(size);
     page.show();
@@ -205,6 +209,9 @@ void TestReportPages::conversationReport()
     QCOMPARE(js(web, QStringLiteral("Chart.instances[Object.keys(Chart.instances)[0]].data.datasets.length")).toInt(), 3);
     QCOMPARE(page.EntryReloads(), 0);
     QCOMPARE(page.WebView()->DownloadPath(), m_home.path() + QStringLiteral("/export"));
+    const QString amy = ZUdUvivo::Instance()->NickName(QStringLiteral("wxid_amy"), testworld::kRoomA);
+    QVERIFY(amy != QStringLiteral("wxid_amy"));
+    QVERIFY(js(web, QStringLiteral("document.body.textContent.indexOf('%1') >= 0").arg(amy)).toBool());
 
     const QImage image = page.grab().toImage();
     QVERIFY(drawn(image));

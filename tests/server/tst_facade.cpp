@@ -375,8 +375,16 @@ void TestFacade::enterAndLeave()
     QVERIFY(Settled());
 
     QSignalSpy entered(Facade(), &CLogicMgr::sgnKboActiveEnterQueryed);
+    QSignalSpy details(Facade(), &CLogicMgr::sgnKboActiveEnterDetailsQueryed);
     Facade()->GetKboActiveEnterAllDatas(kA, QPoint(3, 4));
     QVERIFY(entered.wait(kWaitMs));
+    // The same answer with when and by whom, just before the set.
+    QCOMPARE(details.size(), 1);
+    const auto joins = details.first().at(1).value<QList<CActiveEnterMemberInfo>>();
+    QCOMPARE(joins.size(), 1);
+    QCOMPARE(joins.first().strMemberWxid, QStringLiteral("wxid_bob"));
+    QCOMPARE(joins.first().strInviterWxid, QStringLiteral("wxid_amy"));
+    QCOMPARE(joins.first().dtJoin.date(), QDate::currentDate());
     QCOMPARE(entered.first().at(0).toString(), kA);
     QCOMPARE(entered.first().at(1).value<QSet<QString>>(), QSet<QString>{QStringLiteral("wxid_bob")});
     QCOMPARE(entered.first().at(2).toPoint(), QPoint(3, 4));

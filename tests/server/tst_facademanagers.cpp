@@ -217,6 +217,14 @@ void TestFacadeManagers::queryFailureSignals_data()
         [=](CLogicMgr* f) { f->GetKboActiveRoomDailyDatas(day, day, 1, QString(), 1, 20); },
         [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomDailyFailed); },
         [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveRoomDailyQueryed); }};
+    QTest::newRow("header's sums") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveOverviewSum(day, day); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveOverviewFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveOverviewSumQueryed); }};
+    QTest::newRow("trend's days") << QueryRow{
+        [=](CLogicMgr* f) { f->GetKboActiveOverviewDays(day, day, 1, 1000); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveOverviewFailed); },
+        [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveOverviewDaysQueryed); }};
     QTest::newRow("member sums") << QueryRow{
         [=](CLogicMgr* f) { f->GetKboActiveMemberDatas(room, 1, day, day, QString()); },
         [](CLogicMgr* f) { return new QSignalSpy(f, &CLogicMgr::sgnKboActiveMemberSumFailed); },

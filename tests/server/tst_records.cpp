@@ -182,14 +182,16 @@ void TestRecords::ratioText_data()
     QTest::addColumn<int>("talkers");
     QTest::addColumn<int>("members");
     QTest::addColumn<QString>("text");
-    QTest::newRow("5 percent") << 5 << 100 << "5.00%";
-    QTest::newRow("all") << 7 << 7 << "100.00%";
+    // One decimal, rounded.
+    QTest::newRow("5 percent") << 5 << 100 << "5.0%";
+    QTest::newRow("all") << 7 << 7 << "100.0%";
     QTest::newRow("half a percent") << 1 << 200 << "0.5%";
-    QTest::newRow("truncated, not rounded") << 1 << 81 << "1.23%"; // 1.2345... formats as 1.235
-    QTest::newRow("no members") << 3 << 0 << "0.00%";
+    QTest::newRow("two thirds") << 2 << 3 << "66.7%";
+    QTest::newRow("1.2345...") << 1 << 81 << "1.2%";
+    QTest::newRow("no members") << 3 << 0 << "0.0%";
     // Every speaker of the range was a member during it, whatever the count at its end says.
-    QTest::newRow("more speakers than the count") << 12 << 10 << "100.00%";
-    QTest::newRow("many more speakers") << 204 << 100 << "100.00%";
+    QTest::newRow("more speakers than the count") << 12 << 10 << "100.0%";
+    QTest::newRow("many more speakers") << 204 << 100 << "100.0%";
 }
 
 void TestRecords::ratioOfSummedGroups()
@@ -208,18 +210,18 @@ void TestRecords::ratioOfSummedGroups()
     QCOMPARE(sum.iMemberNumber, 20);
     QCOMPARE(sum.iTalkerCount, 17);
     QCOMPARE(sum.PresentNumber(), 22);
-    QCOMPARE(sum.RatioText(), QStringLiteral("77.27%"));
+    QCOMPARE(sum.RatioText(), QStringLiteral("77.3%"));
     QVERIFY(sum.SpeakerRatio() <= 1.0);
     // Read from an answer the same way.
     const CActiveRoomSum read =
         CActiveRoomSum::fromJson(Obj(R"({"group_wxid":"1001@chatroom","member_number":"10","talk_people_number":"12"})"));
-    QCOMPARE(read.RatioText(), QStringLiteral("100.00%"));
+    QCOMPARE(read.RatioText(), QStringLiteral("100.0%"));
     // The server's members present during the range, when it names them, is the denominator:
     // 40 members on the range's busiest day, 10 at its end.
     const CActiveRoomSum present = CActiveRoomSum::fromJson(Obj(
         R"({"group_wxid":"1001@chatroom","member_number":"10","members_in_range":"40","talk_people_number":"12"})"));
     QCOMPARE(present.PresentNumber(), 40);
-    QCOMPARE(present.RatioText(), QStringLiteral("30.00%"));
+    QCOMPARE(present.RatioText(), QStringLiteral("30.0%"));
 }
 
 void TestRecords::ratioText()
