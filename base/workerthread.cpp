@@ -1,5 +1,7 @@
 #include "workerthread.h"
 
+#include <QElapsedTimer>
+
 #include <zuduvivo.h>
 
 CWorkerThread::CWorkerThread(QObject* parent) : QThread(parent)
@@ -29,12 +31,13 @@ void CWorkerThread::run()
 {
     BeginRun();
     if (ZUdUvivo::Instance()->IsUserLogin()) {
-        int sleeps = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
         while (!m_stop.load()) {
             QThread::msleep(1);
-            if (++sleeps < kSleepsPerTick)
+            if (sinceTick.elapsed() < kTickMs)
                 continue;
-            sleeps = 0;
+            sinceTick.restart();
             Tick(QDateTime::currentDateTime());
         }
     }

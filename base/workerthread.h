@@ -6,14 +6,16 @@
 #include <atomic>
 
 // Base of the plugin's worker threads. run() returns at once when no user is logged in;
-// otherwise it sleeps in 1 ms slices and calls Tick once every 1000 of them (about once a
-// second) until Stop. All the work lives in Tick, which tests call directly with chosen times.
+// otherwise it sleeps in 1 ms slices and calls Tick once a second until Stop. The second is
+// measured, not counted in slices: a 1 ms sleep takes 1-2 ms, so a thousand of them would
+// stretch a second to two. All the work lives in Tick, which tests call directly with chosen
+// times.
 class CWorkerThread : public QThread
 {
     Q_OBJECT
 
 public:
-    static constexpr int kSleepsPerTick = 1000;
+    static constexpr int kTickMs = 1000;
 
     explicit CWorkerThread(QObject* parent = nullptr);
     // Stops and joins: a thread object never outlives its thread.
