@@ -6,7 +6,11 @@ member and day) and RoomInvite.db (invitations) over some months, for the groups
 of examples/world.json, in the layouts those versions used (no RoomName column, no invitee
 name guid or order). The plugin moves them aside at start and uploads them as history.
 
-    make_history_db.py OUT_DIR [--world examples/world.json] [--days 120] [--seed 7]
+    make_history_db.py OUT_DIR [--world examples/world.json] [--days 120] [--end-days-ago 1] [--seed 7]
+
+The last day written is END_DAYS_AGO days before today: the demo passes the day before the
+six weeks the server already holds, as an older version's databases end where the current
+version's reports begin.
 
 Prints the number of rows written and an estimate of the upload's length in seconds (one
 batch per second).
@@ -54,9 +58,9 @@ def day_key(d):
     return int(d.strftime("%Y%m%d"))
 
 
-def write(out_dir, world, days, seed):
+def write(out_dir, world, days, seed, end_days_ago=1):
     rnd = random.Random(seed)
-    end = dt.date.today() - dt.timedelta(days=1)
+    end = dt.date.today() - dt.timedelta(days=end_days_ago)
     start = end - dt.timedelta(days=days - 1)
     active_path = os.path.join(out_dir, "RoomActiveStatistic.db")
     invite_path = os.path.join(out_dir, "RoomInvite.db")
@@ -156,12 +160,13 @@ def main():
     parser.add_argument("out_dir")
     parser.add_argument("--world", default=os.path.join(os.path.dirname(__file__), "world.json"))
     parser.add_argument("--days", type=int, default=120)
+    parser.add_argument("--end-days-ago", type=int, default=1)
     parser.add_argument("--seed", type=int, default=7)
     args = parser.parse_args()
     with open(args.world, encoding="utf-8") as f:
         world = json.load(f)
     os.makedirs(args.out_dir, exist_ok=True)
-    rows, steps, invite_rooms = write(args.out_dir, world, args.days, args.seed)
+    rows, steps, invite_rooms = write(args.out_dir, world, args.days, args.seed, args.end_days_ago)
     total = sum(rows.values())
     detail = ", ".join("%s %d" % kv for kv in sorted(rows.items()))
     print("history: %d rows over %d days (%s)" % (total, args.days, detail))
