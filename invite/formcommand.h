@@ -1,12 +1,11 @@
 #pragma once
 
-#include <tdialog.h>
+#include "formdefaultset.h"
 
 class CInviteWidgetCommand;
-class QPushButton;
 
 // Edits the default command and the figures its reply shows.
-class CFormCommand : public CTDialog
+class CFormCommand : public CFormDefaultSet
 {
     Q_OBJECT
 
@@ -18,11 +17,11 @@ public:
 
     CInviteWidgetCommand* Editor() const { return m_editor; }
 
-public slots:
-    void OnSaveClicked();
-    void OnSetPluginCfgFailed();
+protected:
+    bool IsEditorValid() override;
+    void LoadEditor(CInviteRoomSet* def) override;
+    QMap<QString, QString> StoreEditor(CPluginCfgMgr* cfg, CInviteRoomSet* def) override;
 
 private:
     CInviteWidgetCommand* m_editor = nullptr;
-    QPushButton* m_btnSave = nullptr;
 };

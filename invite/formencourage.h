@@ -1,12 +1,11 @@
 #pragma once
 
-#include <tdialog.h>
+#include "formdefaultset.h"
 
 class CInviteWidgetEncourage;
-class QPushButton;
 
 // Edits the default encouragement text and delay.
-class CFormEncourage : public CTDialog
+class CFormEncourage : public CFormDefaultSet
 {
     Q_OBJECT
 
@@ -18,11 +17,11 @@ public:
 
     CInviteWidgetEncourage* Editor() const { return m_editor; }
 
-public slots:
-    void OnSaveClicked();
-    void OnSetPluginCfgFailed();
+protected:
+    bool IsEditorValid() override;
+    void LoadEditor(CInviteRoomSet* def) override;
+    QMap<QString, QString> StoreEditor(CPluginCfgMgr* cfg, CInviteRoomSet* def) override;
 
 private:
     CInviteWidgetEncourage* m_editor = nullptr;
-    QPushButton* m_btnSave = nullptr;
 };

@@ -6,11 +6,8 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QMap>
-#include <QPushButton>
 #include <QSet>
-#include <QVBoxLayout>
 #include <userlistwidget.h>
 #include <zuduvivo.h>
 
@@ -26,42 +23,15 @@ QMap<QString, QString> ChangeSet(const QString& key, bool previous)
 }
 } // namespace
 
-CSelectRoomDlg::CSelectRoomDlg(int type, QWidget* parent) : CTDialog(parent)
+CSelectRoomDlg::CSelectRoomDlg(int type, QWidget* parent)
+    : CRoomPickDlg(QStringLiteral("选择统计群"), QSize(560, 520), QStringLiteral("开始统计"), parent)
 {
-    SetTitle(QStringLiteral("选择统计群"));
-    resize(560, 520);
-    auto* verticalLayout = new QVBoxLayout(BodyWidget());
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setContentsMargins(0, 0, 0, 0);
-    verticalLayout->setSpacing(0);
-
-    m_listRoom = new CUserListWidget(BodyWidget());
-    m_listRoom->setObjectName(QStringLiteral("listRoom"));
-    verticalLayout->addWidget(m_listRoom, 1);
-
-    m_frameFoot = new QFrame(BodyWidget());
-    m_frameFoot->setObjectName(QStringLiteral("frameFoot"));
-    auto* horizontalLayout = new QHBoxLayout(m_frameFoot);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setContentsMargins(16, 10, 16, 12);
-    m_cboxSyncToAllStatistic = new QCheckBox(QStringLiteral("勾选后将同步设置“群统计”和“邀请统计”"), m_frameFoot);
+    m_cboxSyncToAllStatistic = new QCheckBox(QStringLiteral("勾选后将同步设置“群统计”和“邀请统计”"), Foot());
     m_cboxSyncToAllStatistic->setObjectName(QStringLiteral("cboxSyncToAllStatistic"));
-    horizontalLayout->addWidget(m_cboxSyncToAllStatistic);
-    m_cboxIsJoinNewRoom = new QCheckBox(QStringLiteral("新群自动加入到监控名单"), m_frameFoot);
+    AddToFoot(m_cboxSyncToAllStatistic);
+    m_cboxIsJoinNewRoom = new QCheckBox(QStringLiteral("新群自动加入到监控名单"), Foot());
     m_cboxIsJoinNewRoom->setObjectName(QStringLiteral("cboxIsJoinNewRoom"));
-    horizontalLayout->addWidget(m_cboxIsJoinNewRoom);
-    horizontalLayout->addStretch(1);
-    m_btnStart = new QPushButton(QStringLiteral("开始统计"), m_frameFoot);
-    m_btnStart->setObjectName(QStringLiteral("btnStart"));
-    horizontalLayout->addWidget(m_btnStart);
-    verticalLayout->addWidget(m_frameFoot);
-
-    m_listRoom->Init(CUserListWidget::kRoom, 259);
-    m_listRoom->SetShowTableList();
-    m_listRoom->SetExpandEnable(true);
-    m_listRoom->ExpandRoomView(true);
-    m_listRoom->ExpandUserView(false);
-    connect(m_btnStart, &QPushButton::clicked, this, &CSelectRoomDlg::OnStartClicked);
+    AddToFoot(m_cboxIsJoinNewRoom);
 
     ShowFlags();
     connect(m_cboxSyncToAllStatistic, &QCheckBox::clicked, this, &CSelectRoomDlg::OnIsSyncToAllStatisticClicked);
@@ -73,19 +43,8 @@ CSelectRoomDlg::CSelectRoomDlg(int type, QWidget* parent) : CTDialog(parent)
 
 void CSelectRoomDlg::SetType(int type)
 {
-    m_type = type;
-    m_listRoom->SetFilteredRooms(RoomListOf(type), true);
-}
-
-void CSelectRoomDlg::SelectRoom(const QString& roomWxid)
-{
-    m_listRoom->SelectUser(roomWxid, CUserListWidget::kSelectAndShow);
-    m_listRoom->Update();
-}
-
-QStringList CSelectRoomDlg::SelectedRooms() const
-{
-    return m_listRoom->GetSelectedUser(CUserListWidget::kRoom);
+    SetTypeValue(type);
+    RoomList()->SetFilteredRooms(RoomListOf(type), true);
 }
 
 QString CSelectRoomDlg::OverLimitText(const QStringList& selection, const QStringList& current, int limit)
@@ -106,8 +65,8 @@ void CSelectRoomDlg::OnStartClicked()
     }
     CLogicMgr* facade = CLogicMgr::Instance();
     CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
-    const bool checkActive = m_cboxSyncToAllStatistic->isChecked() || m_type == kActiveRooms;
-    const bool checkInvite = m_cboxSyncToAllStatistic->isChecked() || m_type == kInviteRooms;
+    const bool checkActive = m_cboxSyncToAllStatistic->isChecked() || Type() == kActiveRooms;
+    const bool checkInvite = m_cboxSyncToAllStatistic->isChecked() || Type() == kInviteRooms;
     if (!checkActive && !checkInvite) {
         accept();
         return;
