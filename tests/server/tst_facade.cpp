@@ -466,7 +466,7 @@ void TestFacade::currentGroups()
 void TestFacade::usageReport()
 {
     UseAccount(QStringLiteral("wxid_usage"));
-    qApp->setProperty("kbo.share.8", QStringLiteral("host-members"));
+    QCoreApplication::instance()->setProperty("kbo.share.8", QStringLiteral("host-members"));
     QSignalSpy started(CStatisticHttpMgr::Instance(), &CHttpMgr::sgnRequestStarted);
     Facade()->PutStatData();
     QVERIFY(Settled());

@@ -327,7 +327,7 @@ void TestFacadeReading::settingsSavesInOrder()
 void TestFacadeReading::usageReportBody()
 {
     Answer(R"({"errcode":0})");
-    qApp->setProperty("kbo.share.8", QStringLiteral("members of the host"));
+    QCoreApplication::instance()->setProperty("kbo.share.8", QStringLiteral("members of the host"));
     CLogicMgr::Instance()->PutStatData();
     QVERIFY(Settled());
     QCOMPARE(m_server.requests.size(), 1);
