@@ -1,6 +1,7 @@
 // The invitation manager and its models: the group and block lists from the settings, the
 // rank table and its proxy under Qt's model checker, sort marks, new groups under the limit.
 
+#include "inviterows.h"
 #include "testworld.h"
 
 #include "config/plugincfgmgr.h"
@@ -20,19 +21,6 @@ using namespace testworld;
 using namespace InviteConstants;
 
 namespace {
-InviteResult Result(const QString& member, const QString& name, int rank, int invites, int people, int valid)
-{
-    InviteResult r;
-    r.group_wxid = kRoomA;
-    r.member_wxid = member;
-    r.member_name = name;
-    r.rank = rank;
-    r.invite_number = invites;
-    r.invite_people_number = people;
-    r.valid_people_number = valid;
-    return r;
-}
-
 QStringList Column(const QAbstractItemModel& model, int column, int role = Qt::DisplayRole)
 {
     QStringList values;
@@ -91,9 +79,9 @@ private slots:
         proxy.setSourceModel(&model);
         QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy counted(&model, &CInviteResultTableModel::sgnRowCountChanged);
-        model.SetRows({Result(QStringLiteral("wxid_amy"), QStringLiteral("群里的Amy"), 1, 12, 10, 9),
-                       Result(QStringLiteral("wxid_bob"), QStringLiteral("Bob, 店长"), 2, 3, 3, 2),
-                       Result(QStringLiteral("wxid_cat"), QStringLiteral("小猫"), 10, 1, 1, 0)});
+        model.SetRows({RankRow(QStringLiteral("wxid_amy"), QStringLiteral("群里的Amy"), 1, 12, 10, 9),
+                       RankRow(QStringLiteral("wxid_bob"), QStringLiteral("Bob, 店长"), 2, 3, 3, 2),
+                       RankRow(QStringLiteral("wxid_cat"), QStringLiteral("小猫"), 10, 1, 1, 0)});
         QCOMPARE(counted.last().at(0).toInt(), 3);
         const QStringList headers{"排行榜", "成员昵称", "成员ID", "邀请总次数", "去重邀请人数", "去重有效人数"};
         for (int c = 0; c < headers.size(); ++c)
@@ -106,7 +94,7 @@ private slots:
                  int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(model.index(0, kColMemberName).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
         CInviteResultTableModel big;
-        big.SetRows({Result(QStringLiteral("wxid_amy"), QStringLiteral("群里的Amy"), 1, 12345, 1234, 5)});
+        big.SetRows({RankRow(QStringLiteral("wxid_amy"), QStringLiteral("群里的Amy"), 1, 12345, 1234, 5)});
         QCOMPARE(big.index(0, kColInviteNumber).data().toString(), QStringLiteral("12,345"));
         QCOMPARE(big.index(0, kColInviteNumber).data(kRoleSortValue).toInt(), 12345);
         // Identity values for the export: a friend's remark, an account name, a group nickname.
@@ -139,7 +127,7 @@ private slots:
     void sortMarks()
     {
         CInviteLogicMgr* mgr = CInviteLogicMgr::Instance();
-        mgr->ResultModel()->SetRows({Result(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)});
+        mgr->ResultModel()->SetRows({RankRow(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)});
         mgr->ResultProxy()->sort(kColInviteNumber, Qt::DescendingOrder);
         QCOMPARE(mgr->SortState(kColInviteNumber), 3);
         QCOMPARE(mgr->SortState(kColRank), 1);
@@ -153,7 +141,7 @@ private slots:
     {
         CInviteLogicMgr* mgr = CInviteLogicMgr::Instance();
         mgr->ResultModel()->Clear();
-        const QList<InviteResult> list{Result(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)};
+        const QList<InviteResult> list{RankRow(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)};
         emit CLogicMgr::Instance()->sgnKboInviteResultQueryed(kRoomA, QString(), false, list);
         QCOMPARE(mgr->ResultModel()->rowCount(), 0);
         emit CLogicMgr::Instance()->sgnKboInviteResultQueryed(kRoomA, QString(), true, list);

@@ -2,6 +2,7 @@
 // encouragement scheduled, found due and posted with its placeholders filled, a failed rank
 // query asked again; the command accepted or not, and answered from the rank list.
 
+#include "inviterows.h"
 #include "testworld.h"
 
 #include "config/plugincfgmgr.h"
@@ -28,19 +29,6 @@ const QString kCommand = QStringLiteral("邀请查询");
 bool Settled()
 {
     return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000);
-}
-
-InviteResult Result(const QString& member, const QString& name, int rank, int invites, int people, int valid)
-{
-    InviteResult r;
-    r.group_wxid = kRoomA;
-    r.member_wxid = member;
-    r.member_name = name;
-    r.rank = rank;
-    r.invite_number = invites;
-    r.invite_people_number = people;
-    r.valid_people_number = valid;
-    return r;
 }
 
 struct Posted
@@ -196,12 +184,12 @@ private slots:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         CPluginCfgMgr::Instance()->GetDefaultRoomSet()->encourage_value = pattern;
-        const InviteResult bob = Result(QStringLiteral("wxid_bob"), QStringLiteral("Bob"), 1, 30, 29, 27);
+        const InviteResult bob = RankRow(QStringLiteral("wxid_bob"), QStringLiteral("Bob"), 1, 30, 29, 27);
         QCOMPARE(CInviteMsgThread::EncourageText(kRoomA, bob), expected);
 
         CInviteMsgThread thread;
         thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_bob"), false,
-                                        {Result(QStringLiteral("wxid_amy"), "Amy", 2, 1, 1, 1), bob});
+                                        {RankRow(QStringLiteral("wxid_amy"), "Amy", 2, 1, 1, 1), bob});
         if (expected.isEmpty()) {
             QVERIFY(m_posted.isEmpty());
             return;
@@ -219,7 +207,7 @@ private slots:
     void answersThatDoNotEncourage()
     {
         CInviteMsgThread thread;
-        const QList<InviteResult> list{Result(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)};
+        const QList<InviteResult> list{RankRow(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)};
         thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_bob"), true, list);  // the page's own
         thread.OnKboInviteResultQueryed(kRoomA, QString(), false, list);                   // a command reply's
         thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_cat"), false, list);  // not in the list
@@ -311,15 +299,15 @@ private slots:
         def->command_data_is_rank_no = rank;
         def->command_data_is_valid_count = people;
         def->command_data_is_total_count = valid;
-        const QList<InviteResult> list{Result(QStringLiteral("wxid_amy"), "Amy", 1, 9, 9, 9),
-                                       Result(QStringLiteral("wxid_bob"), "Bob", 2, 8, 7, 5)};
+        const QList<InviteResult> list{RankRow(QStringLiteral("wxid_amy"), "Amy", 1, 9, 9, 9),
+                                       RankRow(QStringLiteral("wxid_bob"), "Bob", 2, 8, 7, 5)};
         QCOMPARE(CInviteQueryThread::ReplyText(kRoomA, QStringLiteral("wxid_bob"), list), expected);
     }
 
     void replyFindsTheAsker()
     {
         // Not by id, but by the name in the group.
-        const QList<InviteResult> list{Result(QStringLiteral("wxid_other"), QStringLiteral("群里的Amy"), 3, 4, 4, 4)};
+        const QList<InviteResult> list{RankRow(QStringLiteral("wxid_other"), QStringLiteral("群里的Amy"), 3, 4, 4, 4)};
         QVERIFY(CInviteQueryThread::ReplyText(kRoomA, QStringLiteral("wxid_amy"), list).contains(QStringLiteral("NO.3")));
         QCOMPARE(CInviteQueryThread::ReplyText(kRoomA, QStringLiteral("wxid_cat"), list),
                  QStringLiteral("还没有找到与你相关的邀请记录,继续加油"));
@@ -337,8 +325,8 @@ private slots:
         thread.Tick(kT0.addSecs(1));
         QCOMPARE(thread.PendingAskerCount(), 2);
         // The first answer for the group serves both, newest asker first; the page's own does not.
-        const QList<InviteResult> list{Result(QStringLiteral("wxid_amy"), "Amy", 1, 3, 3, 3),
-                                       Result(QStringLiteral("wxid_bob"), "Bob", 2, 1, 1, 1)};
+        const QList<InviteResult> list{RankRow(QStringLiteral("wxid_amy"), "Amy", 1, 3, 3, 3),
+                                       RankRow(QStringLiteral("wxid_bob"), "Bob", 2, 1, 1, 1)};
         thread.OnKboInviteResultQueryed(kRoomA, QString(), true, list);
         QVERIFY(m_posted.isEmpty());
         thread.OnKboInviteResultQueryed(kRoomA, QString(), false, list);
@@ -384,7 +372,7 @@ private slots:
         thread.OnKboInviteRankFailed(kRoomA, QString(), false);
         QCOMPARE(thread.PendingAskerCount(), 0);
         thread.OnKboInviteResultQueryed(kRoomA, QStringLiteral("wxid_bob"), false,
-                                        {Result(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)});
+                                        {RankRow(QStringLiteral("wxid_bob"), "Bob", 1, 1, 1, 1)});
         QVERIFY(m_posted.isEmpty());
     }
 
@@ -440,7 +428,7 @@ private slots:
         thread.Stop();
         QCOMPARE(thread.QueuedCount(), 0);
         QCOMPARE(thread.PendingAskerCount(), 0);
-        thread.OnKboInviteResultQueryed(kRoomA, QString(), false, {Result(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)});
+        thread.OnKboInviteResultQueryed(kRoomA, QString(), false, {RankRow(QStringLiteral("wxid_amy"), "Amy", 1, 1, 1, 1)});
         QVERIFY(m_posted.isEmpty());
     }
 
