@@ -15,6 +15,7 @@
 #include "active/activememberstatisticwidget.h"
 #include "active/activemembertablemodel.h"
 #include "active/activepagehelper.h"
+#include "active/activequerystate.h"
 #include "active/activeroomitemdelegate.h"
 #include "active/activeroomproxymodel.h"
 #include "active/activeroomstatisticwidget.h"
@@ -676,6 +677,75 @@ private slots:
         QVERIFY(!page.RoomWidget()->IsQuerying());
         QCOMPARE(page.RefreshButton()->text(), QStringLiteral("刷新"));
         QVERIFY(page.RefreshButton()->isEnabled());
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+    }
+
+    // The cover and the refresh every activity view shares.
+    void queryState()
+    {
+        QWidget table;
+        QPushButton button;
+        CActiveQueryState state(&table);
+        state.CoverTable(&table);
+        state.SetRefreshButton(&button);
+        QCOMPARE(button.text(), QStringLiteral("刷新"));
+        QVERIFY(!state.IsQuerying());
+        QVERIFY(!state.Fail()); // a failure with no query running is no news
+        state.Start();
+        QVERIFY(state.IsQuerying());
+        QVERIFY(state.Fail());
+        QVERIFY(!state.IsQuerying());
+        state.Start();
+        state.Finish();
+        QVERIFY(!state.Fail()); // the answer came first: its late failure changes nothing
+
+        QSignalSpy due(&state, &CActiveQueryState::sgnRefreshDue);
+        state.StartRefresh();
+        QCOMPARE(button.text(), QStringLiteral("刷新中..."));
+        QVERIFY(!button.isEnabled());
+        QVERIFY(state.IsRefreshing());
+        QVERIFY(state.DelayTimer()->isActive());
+        QCOMPARE(state.DelayTimer()->interval(), 1000);
+        QVERIFY(state.DelayTimer()->isSingleShot());
+        QCOMPARE(due.count(), 0);
+        state.RefreshFailed();
+        QCOMPARE(button.text(), QStringLiteral("刷新"));
+        QVERIFY(button.isEnabled());
+        state.RefreshAnswered(&table); // the failed refresh has ended: no tip
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+        state.StartRefresh();
+        state.RefreshAnswered(&table);
+        QVERIFY(button.text().startsWith(QStringLiteral("刷新于")));
+        QVERIFY(button.isEnabled());
+        QVERIFY(!state.IsRefreshing());
+        QVERIFY(TipShown(QStringLiteral("刷新成功")));
+    }
+
+    // The member page refreshes as the group page does, through the same state.
+    void memberRefreshCycle()
+    {
+        CActiveMemberStatisticWidget widget;
+        widget.OnRefreshClicked();
+        QCOMPARE(widget.RefreshButton()->text(), QStringLiteral("刷新中..."));
+        QVERIFY(widget.DelayTimer()->isActive());
+        widget.OnDelayRefresh();
+        QVERIFY(!widget.DelayTimer()->isActive());
+        QVERIFY(widget.IsQuerying());
+        emit CLogicMgr::Instance()->sgnKboActiveMemberSumQueryed({});
+        QVERIFY(!widget.IsQuerying());
+        QVERIFY(widget.RefreshButton()->text().startsWith(QStringLiteral("刷新于")));
+        QVERIFY(TipShown(QStringLiteral("刷新成功")));
+
+        // A failed refresh ends the wait and the refresh, without the tip.
+        CHostLog::ClearMemory();
+        QSignalSpy failed(&widget, &CActiveMemberStatisticWidget::sgnQueryFailed);
+        widget.OnRefreshClicked();
+        widget.OnDelayRefresh();
+        emit CLogicMgr::Instance()->sgnKboActiveMemberSumFailed(QString());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!widget.IsQuerying());
+        QCOMPARE(widget.RefreshButton()->text(), QStringLiteral("刷新"));
+        QVERIFY(widget.RefreshButton()->isEnabled());
         QVERIFY(!TipShown(QStringLiteral("刷新成功")));
     }
 
