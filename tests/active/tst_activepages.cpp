@@ -759,10 +759,17 @@ private slots:
             int type = 0;
             bool shot = false;
             QColor startColour;
+            // Both dialogs get their body's text from the one rule of their base class.
+            int bodyFont = 0;
+            auto bodyFontOf = [](QWidget* dialog) {
+                const QWidget* body = dialog->findChild<QWidget*>("tdialogBody");
+                return body ? body->font().pixelSize() : -1;
+            };
             // The dialog is modal: it is read, pictured and closed from the event loop it runs.
             QTimer::singleShot(0, [&]() {
                 auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
                 if (dialog) {
+                    bodyFont = bodyFontOf(dialog);
                     offered = dialog->SelectedRooms();
                     type = dialog->Type();
                     shot = dialog->grab().save(ShotPath("activity-select-rooms", look));
@@ -775,6 +782,7 @@ private slots:
             page.findChild<QPushButton*>("btnCfgRoom")->click();
             QCOMPARE(type, 4);
             QVERIFY(shot);
+            QCOMPARE(bodyFont, 13);
             // Green in the green look, blue in the blue one (a state may lighten it a little).
             const int accent = look == QLatin1String("style") ? startColour.green() : startColour.blue();
             QVERIFY2(accent > startColour.red() + 80, qPrintable(startColour.name()));
@@ -786,13 +794,16 @@ private slots:
                 auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
                 type = dialog ? dialog->Type() : -1;
                 if (dialog) {
+                    bodyFont = bodyFontOf(dialog);
                     shot = dialog->grab().save(ShotPath("activity-delete-rooms", look));
                     dialog->reject();
                 }
             });
+            bodyFont = 0;
             page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
             QCOMPARE(type, 4);
             QVERIFY(shot);
+            QCOMPARE(bodyFont, 13);
         }
     }
 
