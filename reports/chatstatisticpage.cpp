@@ -29,6 +29,11 @@ QString IsoDay(const QDate& day)
 {
     return day.toString(Qt::ISODate);
 }
+
+QJsonObject RangeObject(const QDate& begin, const QDate& end)
+{
+    return QJsonObject{{QStringLiteral("start_date"), IsoDay(begin)}, {QStringLiteral("end_date"), IsoDay(end)}};
+}
 } // namespace
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent)
@@ -151,15 +156,17 @@ void CChatStatisticPage::ShowRange()
 
 QString CChatStatisticPage::RangeScript(const QDate& begin, const QDate& end)
 {
-    const QJsonObject range{{QStringLiteral("start_date"), IsoDay(begin)}, {QStringLiteral("end_date"), IsoDay(end)}};
     return QStringLiteral("function _g_getReportRange() {return %1}")
-        .arg(QString::fromUtf8(QJsonDocument(range).toJson(QJsonDocument::Compact)));
+        .arg(QString::fromUtf8(QJsonDocument(RangeObject(begin, end)).toJson(QJsonDocument::Compact)));
 }
 
 QString CChatStatisticPage::ShowRangeCall(const QDate& begin, const QDate& end)
 {
-    return QStringLiteral("if (typeof window.zsShowRange === 'function') window.zsShowRange('%1', '%2');")
-        .arg(IsoDay(begin), IsoDay(end));
+    // A report whose script has not run yet reads the days from the function instead.
+    return QStringLiteral("window._g_getReportRange = function () {return %1};"
+                          " if (typeof window.zsShowRange === 'function') window.zsShowRange('%2', '%3');")
+        .arg(QString::fromUtf8(QJsonDocument(RangeObject(begin, end)).toJson(QJsonDocument::Compact)),
+             IsoDay(begin), IsoDay(end));
 }
 
 QJsonObject CChatStatisticPage::MembersMap()

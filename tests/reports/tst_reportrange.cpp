@@ -113,7 +113,8 @@ void TestReportRange::scripts()
     QCOMPARE(CChatStatisticPage::RangeScript(begin, end),
              QStringLiteral(R"(function _g_getReportRange() {return {"end_date":"2026-12-13","start_date":"2026-12-01"}})"));
     QCOMPARE(CChatStatisticPage::ShowRangeCall(begin, end),
-             QStringLiteral("if (typeof window.zsShowRange === 'function') window.zsShowRange('2026-12-01', '2026-12-13');"));
+             QStringLiteral(R"(window._g_getReportRange = function () {return {"end_date":"2026-12-13","start_date":"2026-12-01"}};)"
+                            " if (typeof window.zsShowRange === 'function') window.zsShowRange('2026-12-01', '2026-12-13');"));
 }
 
 QTEST_MAIN(TestReportRange)
