@@ -109,9 +109,10 @@ void CChatStatisticPage::SetRange(const QDate& begin, const QDate& end)
     }
     m_begin = begin;
     m_end = end;
-    ShowRange();
-    if (!m_webView)
+    if (!m_webView) {
+        ShowRange();
         return;
+    }
     UpdateScripts();
     // A report on screen changes its days in place; one still on its way takes the script.
     if (m_webView->url().toString() == m_reportUrl)
@@ -209,6 +210,8 @@ void CChatStatisticPage::UpdateScripts()
 {
     SetScript(kMembersScript, MembersMapScript(MembersMap()));
     SetScript(kRangeScript, RangeScript(RangeBegin(), RangeEnd()));
+    // A quick choice moves with the calendar: the button shows the days this load asks for.
+    ShowRange();
 }
 
 void CChatStatisticPage::StartWork()
