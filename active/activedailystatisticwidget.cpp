@@ -6,6 +6,7 @@
 #include "activedailytablemodel.h"
 #include "activelogicmgr.h"
 #include "activepagehelper.h"
+#include "activequerystate.h"
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
 #include "widgets/statisticheaderview.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <bgtiplabel.h>
 #include <hovertableview.h>
 #include <messagebox.h>
 #include <pagewidget.h>
@@ -76,8 +76,8 @@ CActiveDailyStatisticWidget::CActiveDailyStatisticWidget(QWidget* parent) : QWid
     m_header->setSectionsClickable(true);
     m_header->setMinimumSectionSize(48);
     layout->addWidget(m_tableView, 1);
-    m_querying = new CBgTipLabel(m_tableView);
-    m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_query = new CActiveQueryState(this);
+    m_query->CoverTable(m_tableView);
 
     m_pager = new CPageWidget(this);
     m_pager->setObjectName(QStringLiteral("widgetPager"));
@@ -127,21 +127,19 @@ void CActiveDailyStatisticWidget::Query(int page)
 void CActiveDailyStatisticWidget::QueryDates(const QDate& begin, const QDate& end, int page)
 {
     m_page = qMax(1, page);
-    m_querying->ShowTip();
+    m_query->Start();
     CActiveLogicMgr::Instance()->QueryDaily(begin, end, m_sortMode, m_search, m_page, kDailyPageSize);
 }
 
 void CActiveDailyStatisticWidget::OnQueryFailed()
 {
-    if (!IsQuerying())
-        return;
-    m_querying->HideTip();
-    emit sgnQueryFailed();
+    if (m_query->Fail())
+        emit sgnQueryFailed();
 }
 
 bool CActiveDailyStatisticWidget::IsQuerying() const
 {
-    return !m_querying->isHidden();
+    return m_query->IsQuerying();
 }
 
 void CActiveDailyStatisticWidget::SetSortMode(int mode)
@@ -200,7 +198,7 @@ void CActiveDailyStatisticWidget::OnKboActiveRoomDailyQueryed(QList<CActiveDaily
                                                               int iPageCount)
 {
     Q_UNUSED(listDatas)
-    m_querying->HideTip();
+    m_query->Finish();
     FitColumns();
     m_page = qMax(1, iCurPage);
     m_pager->SetPage(iCurPage, iPageCount);

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class CActiveDailyItemDelegate;
-class CBgTipLabel;
+class CActiveQueryState;
 class CHoverTableView;
 class CPageWidget;
 class CStatisticHeaderView;
@@ -84,6 +84,6 @@ private:
     CHoverTableView* m_tableView = nullptr;
     CStatisticHeaderView* m_header = nullptr;
     CActiveDailyItemDelegate* m_delegate = nullptr;
-    CBgTipLabel* m_querying = nullptr;
+    CActiveQueryState* m_query = nullptr;
     CPageWidget* m_pager = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "activememberstatisticwidget.h"
 
 #include "activeconstants.h"
-#include "activedatathread.h"
 #include "activelogicmgr.h"
 #include "activememberitemdelegate.h"
 #include "activememberproxymodel.h"
 #include "activemembertablemodel.h"
 #include "activepagehelper.h"
+#include "activequerystate.h"
 #include "export/csvwriter.h"
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
@@ -20,10 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <bgtiplabel.h>
 #include <hovertableview.h>
 #include <messagebox.h>
 #include <searchlineedit.h>
@@ -32,7 +30,7 @@
 using namespace ActiveConstants;
 
 CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
-    : QWidget(parent), m_delayTimer(new QTimer(this))
+    : QWidget(parent), m_query(new CActiveQueryState(this))
 {
     setObjectName(QStringLiteral("CActiveMemberStatisticWidget"));
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
@@ -67,7 +65,7 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
                                CActivePageHelper::Img("btn_select_date_disable.png"));
     m_btnRefresh = new QPushButton(top);
     m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    m_query->SetRefreshButton(m_btnRefresh);
     m_lineEditSearch = new CSearchLineEdit(top);
     m_lineEditSearch->setObjectName(QStringLiteral("lineEditSearch"));
     m_lineEditSearch->setPlaceholderText(QStringLiteral("查询成员"));
@@ -101,17 +99,10 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     m_header->setSectionsClickable(true);
     m_header->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(m_tableView, 1);
-    m_querying = new CBgTipLabel(m_tableView);
-    m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
-
-    m_delayTimer->setSingleShot(true);
-    m_delayTimer->setInterval(1000);
-    connect(m_delayTimer, &QTimer::timeout, this, &CActiveMemberStatisticWidget::OnDelayRefresh);
+    m_query->CoverTable(m_tableView);
+    connect(m_query, &CActiveQueryState::sgnRefreshDue, this, &CActiveMemberStatisticWidget::OnDelayRefresh);
     // A refresh whose query failed ends without the success tip.
-    connect(this, &CActiveMemberStatisticWidget::sgnQueryFailed, this, [this]() {
-        m_refreshing = false;
-        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
-    });
+    connect(this, &CActiveMemberStatisticWidget::sgnQueryFailed, m_query, &CActiveQueryState::RefreshFailed);
     connect(m_btnBack, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnBackClicked);
     connect(m_btnRefresh, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnRefreshClicked);
     connect(m_pbtnExport, &QPushButton::clicked, this, &CActiveMemberStatisticWidget::OnExportClicked);
@@ -137,9 +128,14 @@ void CActiveMemberStatisticWidget::ShowRange()
     CActivePageHelper::ShowRange(m_tbtnSelectDate);
 }
 
+QTimer* CActiveMemberStatisticWidget::DelayTimer() const
+{
+    return m_query->DelayTimer();
+}
+
 void CActiveMemberStatisticWidget::Query()
 {
-    m_querying->ShowTip();
+    m_query->Start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryMemberSumAll();
@@ -149,27 +145,23 @@ void CActiveMemberStatisticWidget::Query()
 
 void CActiveMemberStatisticWidget::OnQueryFailed()
 {
-    if (!IsQuerying())
-        return;
-    m_querying->HideTip();
-    emit sgnQueryFailed();
+    if (m_query->Fail())
+        emit sgnQueryFailed();
 }
 
 bool CActiveMemberStatisticWidget::IsQuerying() const
 {
-    return !m_querying->isHidden();
+    return m_query->IsQuerying();
 }
 
 bool CActiveMemberStatisticWidget::ApplyRange(qint64 beginSecs, qint64 endSecs)
 {
     QDate begin;
     QDate end;
-    if (!CActivePageHelper::AcceptRange(beginSecs, endSecs, this, &begin, &end))
+    if (!CActivePageHelper::TakeRange(beginSecs, endSecs, this, &begin, &end))
         return false;
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    mgr->SetAllDate(false);
-    m_querying->ShowTip();
-    mgr->QueryMemberSum(begin, end);
+    m_query->Start();
+    CActiveLogicMgr::Instance()->QueryMemberSum(begin, end);
     ShowRange();
     return true;
 }
@@ -204,25 +196,18 @@ void CActiveMemberStatisticWidget::OnRoomWxidChanged(QString strRoomWxid)
 
 void CActiveMemberStatisticWidget::OnRefreshClicked()
 {
-    m_refreshing = true;
-    CActivePageHelper::SetRefreshing(m_btnRefresh);
-    CActiveLogicMgr::Instance()->GetDataThread()->SendNow();
-    m_delayTimer->start();
+    m_query->StartRefresh();
 }
 
 void CActiveMemberStatisticWidget::OnDelayRefresh()
 {
-    m_delayTimer->stop();
+    m_query->DelayTimer()->stop();
     Query();
 }
 
 void CActiveMemberStatisticWidget::OnTimeoutRefresh()
 {
-    if (!m_refreshing)
-        return;
-    m_refreshing = false;
-    CActivePageHelper::SetRefreshed(m_btnRefresh, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-    CActivePageHelper::ShowTip(QStringLiteral("刷新成功"), this);
+    m_query->RefreshAnswered(this);
 }
 
 void CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed(QList<CActiveMemberSum> listDatas)
@@ -233,7 +218,7 @@ void CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed(QList<CActiveMemb
 
 void CActiveMemberStatisticWidget::OnQueryMemberFinished()
 {
-    m_querying->HideTip();
+    m_query->Finish();
     OnTimeoutRefresh();
 }
 

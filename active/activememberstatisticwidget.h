@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class CActiveMemberItemDelegate;
-class CBgTipLabel;
+class CActiveQueryState;
 class CHoverTableView;
 class CSearchLineEdit;
 class CStatisticHeaderView;
@@ -34,7 +34,7 @@ public:
     CHoverTableView* TableView() const { return m_tableView; }
     CStatisticHeaderView* HeaderView() const { return m_header; }
     QPushButton* RefreshButton() const { return m_btnRefresh; }
-    QTimer* DelayTimer() const { return m_delayTimer; }
+    QTimer* DelayTimer() const;
     CTabDateButton* DateButton() const { return m_tbtnSelectDate; }
 
     static QStringList CsvHeader();
@@ -64,7 +64,6 @@ public slots:
 
 private:
     QString m_roomWxid;
-    bool m_refreshing = false;
     QPushButton* m_btnBack = nullptr;
     QLabel* m_labelRoomName = nullptr;
     CTabDateButton* m_tbtnSelectDate = nullptr;
@@ -75,6 +74,5 @@ private:
     CHoverTableView* m_tableView = nullptr;
     CStatisticHeaderView* m_header = nullptr;
     CActiveMemberItemDelegate* m_delegate = nullptr;
-    CBgTipLabel* m_querying = nullptr;
-    QTimer* m_delayTimer = nullptr;
+    CActiveQueryState* m_query = nullptr;
 };

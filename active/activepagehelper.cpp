@@ -184,7 +184,7 @@ void CActivePageHelper::RequestExportPath()
                                        false);
 }
 
-bool CActivePageHelper::AcceptRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end)
+bool CActivePageHelper::TakeRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end)
 {
     if (!DaysFromTimes(beginSecs, endSecs, begin, end))
         return false;
@@ -192,6 +192,7 @@ bool CActivePageHelper::AcceptRange(qint64 beginSecs, qint64 endSecs, QWidget* t
         ShowTip(RangeTooLongTip(), tipWidget);
         return false;
     }
+    CActiveLogicMgr::Instance()->SetAllDate(false);
     return true;
 }
 

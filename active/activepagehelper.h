@@ -28,7 +28,8 @@ public:
     // The picker's seconds since the epoch as local days; false unless both are above 0.
     static bool DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* begin, QDate* end);
     // A range chosen in the picker as days, or false: not chosen, or too long (with the tip).
-    static bool AcceptRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end);
+    // A range taken switches the activity manager out of all-time mode.
+    static bool TakeRange(qint64 beginSecs, qint64 endSecs, QWidget* tipWidget, QDate* begin, QDate* end);
     // The date button as the activity manager's mode and range say.
     static void ShowRange(CTabDateButton* button);
     // Opens the range picker below the button, on the manager's range; apply gets the choice.

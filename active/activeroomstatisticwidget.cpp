@@ -7,6 +7,7 @@
 #include "activeleavememberlisttip.h"
 #include "activelogicmgr.h"
 #include "activepagehelper.h"
+#include "activequerystate.h"
 #include "activeroomitemdelegate.h"
 #include "activeroomproxymodel.h"
 #include "activeoverview.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <bgtiplabel.h>
 #include <hovertableview.h>
 #include <messagebox.h>
 #include <usertagmgr.h>
@@ -75,8 +75,8 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_totalsRow = new CActiveTotalsRow(m_tableView, this);
     layout->addWidget(m_totalsRow);
 
-    m_querying = new CBgTipLabel(m_tableView);
-    m_querying->SetTip(CActivePageHelper::QueryingImage(), CActivePageHelper::QueryingText());
+    m_query = new CActiveQueryState(this);
+    m_query->CoverTable(m_tableView);
 
     // The export buttons go below the figures in a narrow window.
     auto* bar = new CWrapBar(this);
@@ -175,12 +175,12 @@ QLabel* CActiveRoomStatisticWidget::AddFigure(QLayout* layout, const QString& ca
 
 void CActiveRoomStatisticWidget::ShowQuerying()
 {
-    m_querying->ShowTip();
+    m_query->Start();
 }
 
 void CActiveRoomStatisticWidget::Query()
 {
-    m_querying->ShowTip();
+    m_query->Start();
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate())
         mgr->QueryRoomSumAll();
@@ -190,15 +190,13 @@ void CActiveRoomStatisticWidget::Query()
 
 void CActiveRoomStatisticWidget::OnQueryFailed()
 {
-    if (!IsQuerying())
-        return;
-    m_querying->HideTip();
-    emit sgnQueryFailed();
+    if (m_query->Fail())
+        emit sgnQueryFailed();
 }
 
 bool CActiveRoomStatisticWidget::IsQuerying() const
 {
-    return !m_querying->isHidden();
+    return m_query->IsQuerying();
 }
 
 void CActiveRoomStatisticWidget::OnRefreshClicked()
@@ -221,7 +219,7 @@ void CActiveRoomStatisticWidget::OnKboActiveRoomSumQueryed(QList<CActiveRoomSum>
         m_overview->Start(QDate(), QDate(), QDate::currentDate());
     else
         m_overview->Start(mgr->DateBegin(), mgr->DateEnd(), QDate::currentDate());
-    m_querying->HideTip();
+    m_query->Finish();
     FitColumns();
     m_header->SetCheckState(Qt::Unchecked);
     m_header->viewport()->update();

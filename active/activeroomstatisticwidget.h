@@ -14,7 +14,7 @@ class CActiveOverview;
 class CActiveTotalsRow;
 class CActiveLeaveMemberListTip;
 class CActiveRoomItemDelegate;
-class CBgTipLabel;
+class CActiveQueryState;
 class CHoverTableView;
 class CStatisticHeaderView;
 class QLabel;
@@ -90,7 +90,7 @@ private:
     CHoverTableView* m_tableView = nullptr;
     CStatisticHeaderView* m_header = nullptr;
     CActiveRoomItemDelegate* m_delegate = nullptr;
-    CBgTipLabel* m_querying = nullptr;
+    CActiveQueryState* m_query = nullptr;
     QLabel* m_labelCheckCount = nullptr;
     QLabel* m_labelMemberCount = nullptr;
     QLabel* m_labelEnterMemberCount = nullptr;

@@ -1,11 +1,11 @@
 #include "roomactivepage.h"
 
 #include "activedailystatisticwidget.h"
-#include "activedatathread.h"
 #include "activelogicmgr.h"
 #include "activememberstatisticwidget.h"
 #include "activenoroomwidget.h"
 #include "activepagehelper.h"
+#include "activequerystate.h"
 #include "activeroomstatisticwidget.h"
 #include "activeroomtablemodel.h"
 #include "config/configconstants.h"
@@ -19,13 +19,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <htabbar1.h>
 #include <searchlineedit.h>
 
-CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTimer(new QTimer(this))
+CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_refresh(new CActiveQueryState(this))
 {
     setObjectName(QStringLiteral("CRoomActivePage"));
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
@@ -46,7 +45,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     top->addWidget(m_tabBar);
     m_btnRefresh = new QPushButton(m_frameMsgTop);
     m_btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    CActivePageHelper::SetRefreshIdle(m_btnRefresh);
+    m_refresh->SetRefreshButton(m_btnRefresh);
     top->addWidget(m_btnRefresh);
     top = bar->Middle();
     m_lineEditSearch = new CSearchLineEdit(m_frameMsgTop);
@@ -90,9 +89,7 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     m_stackedWidget->addWidget(m_dailyWidget);
     layout->addWidget(m_stackedWidget, 1);
 
-    m_delayTimer->setSingleShot(true);
-    m_delayTimer->setInterval(1000);
-    connect(m_delayTimer, &QTimer::timeout, this, &CRoomActivePage::OnDelayRefresh);
+    connect(m_refresh, &CActiveQueryState::sgnRefreshDue, this, &CRoomActivePage::OnDelayRefresh);
     connect(m_tabBar, &CHTabBar1::sgnButtonClicked, this, &CRoomActivePage::OnTabClicked);
     connect(m_btnRefresh, &QPushButton::clicked, this, &CRoomActivePage::OnRefreshClicked);
     connect(m_lineEditSearch, &QLineEdit::textChanged, this, &CRoomActivePage::OnSearchEdited);
@@ -106,12 +103,8 @@ CRoomActivePage::CRoomActivePage(QWidget* parent) : QWidget(parent), m_delayTime
     connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnDetailClicked, this, &CRoomActivePage::OnDetailClicked);
     connect(m_memberWidget, &CActiveMemberStatisticWidget::sgnBackClicked, this, &CRoomActivePage::OnBackClicked);
     // A refresh whose query failed ends without the success tip.
-    auto refreshFailed = [this]() {
-        m_refreshing = false;
-        CActivePageHelper::SetRefreshIdle(m_btnRefresh);
-    };
-    connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnQueryFailed, this, refreshFailed);
-    connect(m_dailyWidget, &CActiveDailyStatisticWidget::sgnQueryFailed, this, refreshFailed);
+    connect(m_roomWidget, &CActiveRoomStatisticWidget::sgnQueryFailed, m_refresh, &CActiveQueryState::RefreshFailed);
+    connect(m_dailyWidget, &CActiveDailyStatisticWidget::sgnQueryFailed, m_refresh, &CActiveQueryState::RefreshFailed);
 
     CLogicMgr* facade = CLogicMgr::Instance();
     connect(facade, &CLogicMgr::sgnKboActiveRoomDeleted, this, &CRoomActivePage::OnKboActiveRoomDeleted);
@@ -136,9 +129,14 @@ void CRoomActivePage::StartWork()
     CActiveLogicMgr::Instance()->StartWork();
 }
 
+QTimer* CRoomActivePage::DelayTimer() const
+{
+    return m_refresh->DelayTimer();
+}
+
 void CRoomActivePage::StopWork()
 {
-    m_delayTimer->stop();
+    m_refresh->DelayTimer()->stop();
     CActiveLogicMgr::Instance()->StopWork();
 }
 
@@ -187,7 +185,7 @@ void CRoomActivePage::OnRoomCountChanged(int iRoomCount)
     m_tabBar->setEnabled(!none);
     m_lineEditSearch->setEnabled(!none);
     m_tbtnSelectDate->setEnabled(!none);
-    m_btnRefresh->setEnabled(!none && !m_refreshing);
+    m_btnRefresh->setEnabled(!none && !m_refresh->IsRefreshing());
     if (none) {
         m_stackedWidget->setCurrentIndex(kPageNoRoom);
         return;
@@ -255,15 +253,13 @@ bool CRoomActivePage::ApplyRange(qint64 beginSecs, qint64 endSecs)
 {
     QDate begin;
     QDate end;
-    if (!CActivePageHelper::AcceptRange(beginSecs, endSecs, this, &begin, &end))
+    if (!CActivePageHelper::TakeRange(beginSecs, endSecs, this, &begin, &end))
         return false;
-    CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
-    mgr->SetAllDate(false);
     if (CurrentPage() == kPageDailyStatistic) {
         m_dailyWidget->QueryDates(begin, end, 1);
     } else {
         m_roomWidget->ShowQuerying();
-        mgr->QueryRoomSum(begin, end);
+        CActiveLogicMgr::Instance()->QueryRoomSum(begin, end);
     }
     ShowRange();
     return true;
@@ -321,26 +317,19 @@ void CRoomActivePage::OnRefreshClicked()
 {
     if (CurrentPage() == kPageNoRoom)
         return;
-    m_refreshing = true;
-    CActivePageHelper::SetRefreshing(m_btnRefresh);
     // The counts still in the counter reach the server before the page asks again.
-    CActiveLogicMgr::Instance()->GetDataThread()->SendNow();
-    m_delayTimer->start();
+    m_refresh->StartRefresh();
 }
 
 void CRoomActivePage::OnDelayRefresh()
 {
-    m_delayTimer->stop();
+    m_refresh->DelayTimer()->stop();
     QueryCurrent();
 }
 
 void CRoomActivePage::OnTimeoutRefresh()
 {
-    if (!m_refreshing)
-        return;
-    m_refreshing = false;
-    CActivePageHelper::SetRefreshed(m_btnRefresh, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-    CActivePageHelper::ShowTip(QStringLiteral("刷新成功"), this);
+    m_refresh->RefreshAnswered(this);
 }
 
 void CRoomActivePage::OnSearchEdited(const QString& strText)

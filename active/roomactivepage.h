@@ -9,6 +9,7 @@
 class CActiveDailyStatisticWidget;
 class CActiveMemberStatisticWidget;
 class CActiveNoRoomWidget;
+class CActiveQueryState;
 class CActiveRoomStatisticWidget;
 class CHTabBar1;
 class CSearchLineEdit;
@@ -61,7 +62,7 @@ public:
     CActiveMemberStatisticWidget* MemberWidget() const { return m_memberWidget; }
     QPushButton* RefreshButton() const { return m_btnRefresh; }
     CSearchLineEdit* SearchEdit() const { return m_lineEditSearch; }
-    QTimer* DelayTimer() const { return m_delayTimer; }
+    QTimer* DelayTimer() const;
 
 public slots:
     void OnDeleteRoomClicked();
@@ -95,7 +96,6 @@ private:
     void ShowTabPage();
 
     QString m_offeredRoom;
-    bool m_refreshing = false;
     QFrame* m_frameMsgTop = nullptr;
     CHTabBar1* m_tabBar = nullptr;
     QPushButton* m_btnRefresh = nullptr;
@@ -108,5 +108,6 @@ private:
     CActiveRoomStatisticWidget* m_roomWidget = nullptr;
     CActiveMemberStatisticWidget* m_memberWidget = nullptr;
     CActiveDailyStatisticWidget* m_dailyWidget = nullptr;
-    QTimer* m_delayTimer = nullptr;
+    // The refresh of the summary and daily pages (they cover their own tables).
+    CActiveQueryState* m_refresh = nullptr;
 };

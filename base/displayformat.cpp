@@ -56,6 +56,18 @@ QString CDisplayFormat::Range(const QDate& begin, const QDate& end)
     return QStringLiteral("%1-%2").arg(Day(begin), Day(end));
 }
 
+QString CDisplayFormat::ShortRange(const QDate& begin, const QDate& end)
+{
+    if (!begin.isValid() || !end.isValid())
+        return QString();
+    if (begin == end)
+        return Day(begin);
+    // Within one year the second day leaves the year out, so the range fits the field.
+    if (begin.year() == end.year())
+        return QStringLiteral("%1-%2").arg(Day(begin), end.toString(QStringLiteral("MM.dd")));
+    return Range(begin, end);
+}
+
 QString CDisplayFormat::Change(qint64 delta)
 {
     return delta > 0 ? QLatin1Char('+') + Count(delta) : Count(delta);

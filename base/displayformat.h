@@ -26,6 +26,9 @@ public:
     static QString Second(const QDateTime& time);
     // "yyyy.MM.dd-yyyy.MM.dd" as the date buttons show a range.
     static QString Range(const QDate& begin, const QDate& end);
+    // A range in as little room as reads clearly: one day alone, the end's year left out within
+    // one year ("2026.12.07-12.13"); empty when either day is invalid (all time).
+    static QString ShortRange(const QDate& begin, const QDate& end);
     // A signed change from the previous period: "+1,234", "-5", "0".
     static QString Change(qint64 delta);
 };

@@ -1,10 +1,10 @@
 #include "invitetabledatawidget.h"
 
+#include "base/displayformat.h"
 #include "config/inviteroomset.h"
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
 #include "inviteconstants.h"
-#include "invitedaterangemenu.h"
 #include "inviteelisttip.h"
 #include "invitelogicmgr.h"
 #include "inviteotherframe.h"
@@ -164,7 +164,7 @@ void CInviteTableDataWidget::SetDateRange(const QDate& start, const QDate& end)
     const bool ranged = start.isValid() && end.isValid();
     m_start = ranged ? start : QDate();
     m_end = ranged ? end : QDate();
-    m_dateButton->SetText(CInviteDateRangeMenu::Text(m_start, m_end));
+    m_dateButton->SetText(CDisplayFormat::ShortRange(m_start, m_end));
     if (auto* field = m_dateButton->findChild<QLineEdit*>(QStringLiteral("lineEditDate")))
         field->setCursorPosition(0);
     m_dateButton->SetChecked(ranged);

@@ -1,28 +1,173 @@
 #include "chatstatisticpage.h"
 
+#include "base/displayformat.h"
 #include "base/zstatlogging.h"
 #include "config/plugincfgmgr.h"
 #include "reportaddress.h"
 #include "reportrequestinterceptor.h"
 #include "reportsconstants.h"
+#include "widgets/tabdatebutton.h"
 
 #include <QJsonDocument>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <filterpopupfriendtime.h>
 #include <hostsettings.h>
 #include <webview.h>
 #include <zuduvivo.h>
 
 namespace {
 const QString kMembersScript = QStringLiteral("getMembersMap");
+const QString kRangeScript = QStringLiteral("getReportRange");
+
+QString IsoDay(const QDate& day)
+{
+    return day.toString(Qt::ISODate);
 }
 
-CChatStatisticPage::CChatStatisticPage(QWidget* parent) : QWidget(parent)
+QJsonObject RangeObject(const QDate& begin, const QDate& end)
+{
+    return QJsonObject{{QStringLiteral("start_date"), IsoDay(begin)}, {QStringLiteral("end_date"), IsoDay(end)}};
+}
+} // namespace
+
+CChatStatisticPage::CChatStatisticPage(QWidget* parent)
+    : QWidget(parent), m_preset(CFilterPopupFriendTime::kLast30Days)
 {
     setObjectName(QStringLiteral("CChatStatisticPage"));
+    m_bar = new QFrame(this);
+    m_bar->setObjectName(QStringLiteral("frameReportTop"));
+    auto* barLayout = new QHBoxLayout(m_bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    m_dateButton = new CTabDateButton(m_bar);
+    m_dateButton->setObjectName(QStringLiteral("tbtnSelectDate"));
+    m_dateButton->SetIcons(QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_checked.png"),
+                           QStringLiteral(":/ZIRiviRevorurur/Res/Imgs/btn_date_unchecked.png"));
+    m_dateButton->setMinimumWidth(200);
+    barLayout->addWidget(m_dateButton);
+    barLayout->addStretch(1);
+    connect(m_dateButton, &CTabDateButton::sgnIconClicked, this, &CChatStatisticPage::OnTabIconClicked);
+    connect(m_dateButton, &CTabDateButton::sgnTabClicked, this, &CChatStatisticPage::OnTabIconClicked);
+    ShowRange();
+}
+
+QDate CChatStatisticPage::Today() const
+{
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+void CChatStatisticPage::SetToday(const QDate& today)
+{
+    m_today = today;
+    ShowRange();
+}
+
+void CChatStatisticPage::Range(QDate* begin, QDate* end) const
+{
+    if (m_preset == CFilterPopupFriendTime::kCustom) {
+        *begin = m_begin;
+        *end = m_end;
+        return;
+    }
+    CFilterPopupFriendTime::PresetRange(m_preset, Today(), begin, end);
+}
+
+QDate CChatStatisticPage::RangeBegin() const
+{
+    QDate begin;
+    QDate end;
+    Range(&begin, &end);
+    return begin;
+}
+
+QDate CChatStatisticPage::RangeEnd() const
+{
+    QDate begin;
+    QDate end;
+    Range(&begin, &end);
+    return end;
+}
+
+void CChatStatisticPage::SetRange(const QDate& begin, const QDate& end)
+{
+    // Days that a quick choice stands for stay that choice, so that "近7天" picked yesterday
+    // means the last seven days again when the report is opened today.
+    m_preset = CFilterPopupFriendTime::kCustom;
+    for (int preset = CFilterPopupFriendTime::kToday; preset < CFilterPopupFriendTime::kCustom; ++preset) {
+        QDate from;
+        QDate to;
+        CFilterPopupFriendTime::PresetRange(preset, Today(), &from, &to);
+        if (from == begin && to == end) {
+            m_preset = preset;
+            break;
+        }
+    }
+    m_begin = begin;
+    m_end = end;
+    if (!m_webView) {
+        ShowRange();
+        return;
+    }
+    UpdateScripts();
+    // A report on screen changes its days in place; one still on its way takes the script.
+    if (m_webView->url().toString() == m_reportUrl)
+        m_webView->page()->runJavaScript(ShowRangeCall(RangeBegin(), RangeEnd()));
+}
+
+bool CChatStatisticPage::ApplyRange(qint64 beginSecs, qint64 endSecs)
+{
+    if (beginSecs <= 0 || endSecs <= 0)
+        return false;
+    const QDate begin = QDateTime::fromSecsSinceEpoch(beginSecs).date();
+    const QDate end = QDateTime::fromSecsSinceEpoch(endSecs).date();
+    if (begin.daysTo(end) >= ReportsConstants::kMaxRangeDays) {
+        ZUdUvivo::Instance()->ShowTipMsg(
+            QStringLiteral("当前选中的日期范围已超过%1天，请重新选择").arg(ReportsConstants::kMaxRangeDays), 1, this);
+        return false;
+    }
+    SetRange(begin, end);
+    return true;
+}
+
+void CChatStatisticPage::OnTabIconClicked()
+{
+    auto* picker = new CFilterPopupFriendTime(this);
+    if (m_today.isValid())
+        picker->SetToday(m_today);
+    picker->SetRange(RangeBegin(), RangeEnd());
+    connect(picker, &CFilterPopupFriendTime::sgnTimeConfirmed, this,
+            [this, picker]() { ApplyRange(picker->BeginTime(), picker->EndTime()); });
+    // The click toggled the icon; the report always has a range, so it stays on.
+    m_dateButton->SetChecked(true);
+    picker->PopupBelow(m_dateButton);
+}
+
+void CChatStatisticPage::ShowRange()
+{
+    // The report always covers some days: there is no "all time" to clear back to.
+    m_dateButton->SetText(CDisplayFormat::Range(RangeBegin(), RangeEnd()));
+    m_dateButton->SetChecked(true);
+    m_dateButton->HideClear();
+}
+
+QString CChatStatisticPage::RangeScript(const QDate& begin, const QDate& end)
+{
+    return QStringLiteral("function _g_getReportRange() {return %1}")
+        .arg(QString::fromUtf8(QJsonDocument(RangeObject(begin, end)).toJson(QJsonDocument::Compact)));
+}
+
+QString CChatStatisticPage::ShowRangeCall(const QDate& begin, const QDate& end)
+{
+    // A report whose script has not run yet reads the days from the function instead.
+    return QStringLiteral("window._g_getReportRange = function () {return %1};"
+                          " if (typeof window.zsShowRange === 'function') window.zsShowRange('%2', '%3');")
+        .arg(QString::fromUtf8(QJsonDocument(RangeObject(begin, end)).toJson(QJsonDocument::Compact)),
+             IsoDay(begin), IsoDay(end));
 }
 
 QJsonObject CChatStatisticPage::MembersMap()
@@ -48,17 +193,25 @@ QString CChatStatisticPage::MembersMapScript(const QJsonObject& map)
         .arg(QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)));
 }
 
-void CChatStatisticPage::UpdateMembersScript()
+void CChatStatisticPage::SetScript(const QString& name, const QString& source)
 {
     QWebEngineScriptCollection& scripts = m_webView->page()->scripts();
-    for (const QWebEngineScript& old : scripts.findScripts(kMembersScript))
+    for (const QWebEngineScript& old : scripts.findScripts(name))
         scripts.remove(old);
     QWebEngineScript script;
-    script.setName(kMembersScript);
+    script.setName(name);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setSourceCode(MembersMapScript(MembersMap()));
+    script.setSourceCode(source);
     scripts.insert(script);
+}
+
+void CChatStatisticPage::UpdateScripts()
+{
+    SetScript(kMembersScript, MembersMapScript(MembersMap()));
+    SetScript(kRangeScript, RangeScript(RangeBegin(), RangeEnd()));
+    // A quick choice moves with the calendar: the button shows the days this load asks for.
+    ShowRange();
 }
 
 void CChatStatisticPage::StartWork()
@@ -81,6 +234,8 @@ void CChatStatisticPage::showEvent(QShowEvent* event)
 void CChatStatisticPage::CreateView()
 {
     if (!CWebView::Available()) {
+        // No report to choose days for.
+        m_bar->hide();
         ShowMessage(QStringLiteral("网页报表需要图形界面，当前无法显示"));
         return;
     }
@@ -90,14 +245,14 @@ void CChatStatisticPage::CreateView()
         new CReportRequestInterceptor(QUrl(CReportAddress::ServerBase()), CHostSettings::StatToken(), m_webView));
     connect(m_webView, &CWebView::urlChanged, this, &CChatStatisticPage::OnUrlChanged);
     m_reportUrl = CReportAddress::ReportUrl();
-    m_webView->resize(size());
+    PlaceChildren();
     m_webView->show();
     LoadEntry();
 }
 
 void CChatStatisticPage::LoadEntry()
 {
-    UpdateMembersScript();
+    UpdateScripts();
     m_enteredAt = QDateTime::currentDateTime();
     m_lastEntry = CReportAddress::EntryUrl(m_reportUrl, m_enteredAt);
     m_webView->load(m_lastEntry);
@@ -122,7 +277,7 @@ void CChatStatisticPage::Reload()
         LoadEntry();
         return;
     }
-    UpdateMembersScript();
+    UpdateScripts();
     m_webView->reload();
     m_webView->SetDownloadPath(CReportAddress::Property(ReportsConstants::kPropExportPath));
 }
@@ -163,20 +318,29 @@ void CChatStatisticPage::ShowMessage(const QString& text)
         m_message->setWordWrap(true);
     }
     m_message->setText(text);
-    m_message->resize(size());
+    PlaceChildren();
     if (m_webView)
         m_webView->hide();
     m_message->show();
     m_message->raise();
 }
 
+void CChatStatisticPage::PlaceChildren()
+{
+    // The date bar on top, the report (or the message in its place) below it.
+    const int barHeight = m_bar->isHidden() ? 0 : m_bar->sizeHint().height();
+    m_bar->setGeometry(0, 0, width(), barHeight);
+    const QRect below(0, barHeight, width(), qMax(0, height() - barHeight));
+    if (m_webView)
+        m_webView->setGeometry(below);
+    if (m_message)
+        m_message->setGeometry(below);
+}
+
 void CChatStatisticPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_webView)
-        m_webView->resize(size());
-    if (m_message)
-        m_message->resize(size());
+    PlaceChildren();
 }
 
 void CChatStatisticPage::keyReleaseEvent(QKeyEvent* event)

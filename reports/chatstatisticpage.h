@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+class CTabDateButton;
 class CWebView;
+class QFrame;
 class QLabel;
 
 // The conversation-statistics tab: the statistics server's report of the account, opened
-// through the server's signed entry, which logs in and redirects to the report.
+// through the server's signed entry, which logs in and redirects to the report. The days it
+// covers come from the same range picker as the other pages, in a bar above the report.
 class CChatStatisticPage : public QWidget
 {
     Q_OBJECT
@@ -33,8 +37,26 @@ public:
     static QJsonObject MembersMap();
     static QString MembersMapScript(const QJsonObject& map);
 
+    // The report's days: a quick choice of the picker (近30天 at first), counted from today
+    // whenever the report loads, or the custom days chosen.
+    QDate RangeBegin() const;
+    QDate RangeEnd() const;
+    CTabDateButton* DateButton() const { return m_dateButton; }
+    // Takes a range from the picker's times; false (with the tip) when none was chosen or it is
+    // longer than the report covers.
+    bool ApplyRange(qint64 beginSecs, qint64 endSecs);
+    // Takes these days and shows them in the report at once.
+    void SetRange(const QDate& begin, const QDate& end);
+    // Tests fix "today"; by default it is the current date.
+    void SetToday(const QDate& today);
+    // The injected _g_getReportRange(): the days the report opens on.
+    static QString RangeScript(const QDate& begin, const QDate& end);
+    // The call that makes a loaded report show other days.
+    static QString ShowRangeCall(const QDate& begin, const QDate& end);
+
 public slots:
     void OnUrlChanged(QUrl url);
+    void OnTabIconClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,10 +68,21 @@ private:
     void LoadEntry();
     void Reload();
     void ShowMessage(const QString& text);
-    // Puts the current names into the page before its next load.
-    void UpdateMembersScript();
+    // Puts the current names and days into the page before its next load.
+    void UpdateScripts();
+    void SetScript(const QString& name, const QString& source);
+    void ShowRange();
+    void PlaceChildren();
+    QDate Today() const;
+    void Range(QDate* begin, QDate* end) const;
 
     QString m_reportUrl;
+    QFrame* m_bar = nullptr;
+    CTabDateButton* m_dateButton = nullptr;
+    int m_preset;
+    QDate m_begin;
+    QDate m_end;
+    QDate m_today;
     CWebView* m_webView = nullptr;
     QLabel* m_message = nullptr;
     QUrl m_lastEntry;

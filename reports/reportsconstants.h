@@ -29,6 +29,9 @@ inline const QString kFriendReportPath = QStringLiteral("/hand/report/friend?wxi
 // again, so that a long-running host does not reload into an expired session.
 inline constexpr qint64 kSessionRenewSeconds = 6 * 3600;
 
+// The most days the server's report figures cover at once.
+inline constexpr int kMaxRangeDays = 366;
+
 // Entry loads in a row that may end elsewhere than on the report before the page gives up.
 inline constexpr int kMaxEntryReloads = 3;
 

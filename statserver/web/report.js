@@ -168,24 +168,59 @@
     c.appendChild(wrap);
   }
 
-  function load(days) {
+  function day(text) {
+    var p = text.split('-');
+    return new Date(Number(p[0]), Number(p[1]) - 1, Number(p[2]));
+  }
+  function addDays(d, n) { return new Date(d.getFullYear(), d.getMonth(), d.getDate() + n); }
+  // Days from start to end, both counted (rounded: a day with a clock change is not 24 hours).
+  function span(range) { return Math.round((day(range.end) - day(range.start)) / 86400000) + 1; }
+  var kMaxDays = 366; // the most the figures' endpoints answer for
+  function valid(range) {
+    var form = /^\d{4}-\d{2}-\d{2}$/;
+    return !!range && form.test(range.start) && form.test(range.end) && range.start <= range.end && span(range) <= kMaxDays;
+  }
+
+  // The quick choices of the client's range picker, counted back from today.
+  function presetRange(preset) {
+    var t = day(today);
+    switch (preset) {
+    case 'today': return { start: today, end: today };
+    case 'yesterday': return { start: iso(addDays(t, -1)), end: iso(addDays(t, -1)) };
+    case 'last7': return { start: iso(addDays(t, -6)), end: today };
+    case 'month': return { start: iso(new Date(t.getFullYear(), t.getMonth(), 1)), end: today };
+    default: return { start: iso(addDays(t, -29)), end: today };
+    }
+  }
+
+  var shown = null;
+  var loads = 0; // an answer for an earlier choice that arrives late is dropped
+  function load(range) {
+    var ticket = ++loads;
     window.reportReady = false;
     ZS.clearCharts();
     var main = document.getElementById('main');
     main.textContent = '';
+    if (!valid(range)) {
+      ZS.status('日期范围无效：请选择不超过' + kMaxDays + '天的日期范围。', true);
+      ZS.ready();
+      return;
+    }
+    shown = range;
+    document.getElementById('rangeText').textContent = range.start === range.end ? range.start : range.start + ' 至 ' + range.end;
     ZS.status('正在加载…');
     if (!ZS.hasChart) {
       ZS.status('图表库未能加载，请联系服务器管理员。', true);
       ZS.ready();
       return;
     }
-    var end = new Date();
-    var start = new Date(end.getFullYear(), end.getMonth(), end.getDate() - (days - 1));
-    var range = { start_date: iso(start), end_date: iso(end) };
+    var days = span(range);
+    var start = day(range.start);
+    var asked = { start_date: range.start, end_date: range.end };
     // The period of equal length just before, for the change on each figure.
-    var before = { start_date: iso(new Date(start.getFullYear(), start.getMonth(), start.getDate() - days)),
-                   end_date: iso(new Date(start.getFullYear(), start.getMonth(), start.getDate() - 1)) };
-    Promise.all([api('daily', range), api('top', range), api('retention', { weeks: 8 }), api('daily', before)]).then(function (r) {
+    var before = { start_date: iso(addDays(start, -days)), end_date: iso(addDays(start, -1)) };
+    Promise.all([api('daily', asked), api('top', asked), api('retention', { weeks: 8 }), api('daily', before)]).then(function (r) {
+      if (ticket !== loads) return;
       ZS.status('');
       kpis(r[0], r[3], days);
       messages(r[0]);
@@ -196,18 +231,61 @@
       retention(r[2]);
       ZS.ready();
     }).catch(function () {
+      if (ticket !== loads) return;
       main.textContent = '';
       ZS.status('统计数据读取失败，请按 F5 重试。', true);
       ZS.ready();
     });
   }
 
+  // The embedding client calls this when its date control changes.
+  window.zsShowRange = function (start, end) { load({ start: String(start), end: String(end) }); };
+
+  if (typeof window._g_getReportRange === 'function') {
+    // Embedded: the client's date control, the same for all its pages, chooses the days, and
+    // the page's own bar gives way to it.
+    document.getElementById('bar').hidden = true;
+    var given = null;
+    try {
+      given = window._g_getReportRange();
+    } catch (e) {
+      given = null;
+    }
+    load(given ? { start: String(given.start_date), end: String(given.end_date) } : presetRange('last30'));
+    return;
+  }
+
   var buttons = document.querySelectorAll('#ranges button');
+  var custom = document.getElementById('custom');
+  var from = document.getElementById('from');
+  var to = document.getElementById('to');
+  from.max = to.max = today;
+  function applyCustom() {
+    if (!from.value || !to.value) return;
+    // Days given the wrong way round are taken the right way, as the client's picker does.
+    if (from.value > to.value) {
+      var first = to.value;
+      to.value = from.value;
+      from.value = first;
+    }
+    load({ start: from.value, end: to.value });
+  }
+  from.addEventListener('change', applyCustom);
+  to.addEventListener('change', applyCustom);
   buttons.forEach(function (b) {
     b.addEventListener('click', function () {
       buttons.forEach(function (x) { x.classList.toggle('on', x === b); });
-      load(Number(b.getAttribute('data-days')));
+      var preset = b.getAttribute('data-preset');
+      custom.hidden = preset !== 'custom';
+      if (preset === 'custom') {
+        // The inputs start on the days shown; a change of either loads.
+        from.value = shown ? shown.start : today;
+        to.value = shown ? shown.end : today;
+        from.focus();
+        return;
+      }
+      load(presetRange(preset));
     });
   });
-  load(30);
+  load(presetRange('last30'));
 })();

@@ -15,6 +15,7 @@
 #include "active/activememberstatisticwidget.h"
 #include "active/activemembertablemodel.h"
 #include "active/activepagehelper.h"
+#include "active/activequerystate.h"
 #include "active/activeroomitemdelegate.h"
 #include "active/activeroomproxymodel.h"
 #include "active/activeroomstatisticwidget.h"
@@ -679,6 +680,75 @@ private slots:
         QVERIFY(!TipShown(QStringLiteral("刷新成功")));
     }
 
+    // The cover and the refresh every activity view shares.
+    void queryState()
+    {
+        QWidget table;
+        QPushButton button;
+        CActiveQueryState state(&table);
+        state.CoverTable(&table);
+        state.SetRefreshButton(&button);
+        QCOMPARE(button.text(), QStringLiteral("刷新"));
+        QVERIFY(!state.IsQuerying());
+        QVERIFY(!state.Fail()); // a failure with no query running is no news
+        state.Start();
+        QVERIFY(state.IsQuerying());
+        QVERIFY(state.Fail());
+        QVERIFY(!state.IsQuerying());
+        state.Start();
+        state.Finish();
+        QVERIFY(!state.Fail()); // the answer came first: its late failure changes nothing
+
+        QSignalSpy due(&state, &CActiveQueryState::sgnRefreshDue);
+        state.StartRefresh();
+        QCOMPARE(button.text(), QStringLiteral("刷新中..."));
+        QVERIFY(!button.isEnabled());
+        QVERIFY(state.IsRefreshing());
+        QVERIFY(state.DelayTimer()->isActive());
+        QCOMPARE(state.DelayTimer()->interval(), 1000);
+        QVERIFY(state.DelayTimer()->isSingleShot());
+        QCOMPARE(due.count(), 0);
+        state.RefreshFailed();
+        QCOMPARE(button.text(), QStringLiteral("刷新"));
+        QVERIFY(button.isEnabled());
+        state.RefreshAnswered(&table); // the failed refresh has ended: no tip
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+        state.StartRefresh();
+        state.RefreshAnswered(&table);
+        QVERIFY(button.text().startsWith(QStringLiteral("刷新于")));
+        QVERIFY(button.isEnabled());
+        QVERIFY(!state.IsRefreshing());
+        QVERIFY(TipShown(QStringLiteral("刷新成功")));
+    }
+
+    // The member page refreshes as the group page does, through the same state.
+    void memberRefreshCycle()
+    {
+        CActiveMemberStatisticWidget widget;
+        widget.OnRefreshClicked();
+        QCOMPARE(widget.RefreshButton()->text(), QStringLiteral("刷新中..."));
+        QVERIFY(widget.DelayTimer()->isActive());
+        widget.OnDelayRefresh();
+        QVERIFY(!widget.DelayTimer()->isActive());
+        QVERIFY(widget.IsQuerying());
+        emit CLogicMgr::Instance()->sgnKboActiveMemberSumQueryed({});
+        QVERIFY(!widget.IsQuerying());
+        QVERIFY(widget.RefreshButton()->text().startsWith(QStringLiteral("刷新于")));
+        QVERIFY(TipShown(QStringLiteral("刷新成功")));
+
+        // A failed refresh ends the wait and the refresh, without the tip.
+        CHostLog::ClearMemory();
+        QSignalSpy failed(&widget, &CActiveMemberStatisticWidget::sgnQueryFailed);
+        widget.OnRefreshClicked();
+        widget.OnDelayRefresh();
+        emit CLogicMgr::Instance()->sgnKboActiveMemberSumFailed(QString());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!widget.IsQuerying());
+        QCOMPARE(widget.RefreshButton()->text(), QStringLiteral("刷新"));
+        QVERIFY(widget.RefreshButton()->isEnabled());
+        QVERIFY(!TipShown(QStringLiteral("刷新成功")));
+    }
+
     void dialogsOfTheGroupButtons()
     {
         for (const QString& look : Looks()) {
@@ -689,10 +759,17 @@ private slots:
             int type = 0;
             bool shot = false;
             QColor startColour;
+            // Both dialogs get their body's text from the one rule of their base class.
+            int bodyFont = 0;
+            auto bodyFontOf = [](QWidget* dialog) {
+                const QWidget* body = dialog->findChild<QWidget*>("tdialogBody");
+                return body ? body->font().pixelSize() : -1;
+            };
             // The dialog is modal: it is read, pictured and closed from the event loop it runs.
             QTimer::singleShot(0, [&]() {
                 auto* dialog = qobject_cast<CSelectRoomDlg*>(QApplication::activeModalWidget());
                 if (dialog) {
+                    bodyFont = bodyFontOf(dialog);
                     offered = dialog->SelectedRooms();
                     type = dialog->Type();
                     shot = dialog->grab().save(ShotPath("activity-select-rooms", look));
@@ -705,6 +782,7 @@ private slots:
             page.findChild<QPushButton*>("btnCfgRoom")->click();
             QCOMPARE(type, 4);
             QVERIFY(shot);
+            QCOMPARE(bodyFont, 13);
             // Green in the green look, blue in the blue one (a state may lighten it a little).
             const int accent = look == QLatin1String("style") ? startColour.green() : startColour.blue();
             QVERIFY2(accent > startColour.red() + 80, qPrintable(startColour.name()));
@@ -716,13 +794,16 @@ private slots:
                 auto* dialog = qobject_cast<CDeleteRoomDlg*>(QApplication::activeModalWidget());
                 type = dialog ? dialog->Type() : -1;
                 if (dialog) {
+                    bodyFont = bodyFontOf(dialog);
                     shot = dialog->grab().save(ShotPath("activity-delete-rooms", look));
                     dialog->reject();
                 }
             });
+            bodyFont = 0;
             page.findChild<QPushButton*>("pbtnDeleteRoom")->click();
             QCOMPARE(type, 4);
             QVERIFY(shot);
+            QCOMPARE(bodyFont, 13);
         }
     }
 

@@ -111,6 +111,29 @@ private slots:
     {
         QCOMPARE(CDisplayFormat::Range(QDate(2026, 12, 1), QDate(2026, 12, 10)), QStringLiteral("2026.12.01-2026.12.10"));
     }
+
+    // How the invitation rank's date button shows its days.
+    void shortRange_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("text");
+        const QDate sunday(2026, 12, 13);
+        QTest::newRow("all time") << QDate() << QDate() << "";
+        QTest::newRow("one day") << sunday << sunday << "2026.12.13";
+        QTest::newRow("within a week") << QDate(2026, 12, 7) << sunday << "2026.12.07-12.13";
+        QTest::newRow("within a month") << QDate(2026, 12, 1) << sunday << "2026.12.01-12.13";
+        QTest::newRow("over a month's end") << QDate(2026, 11, 14) << sunday << "2026.11.14-12.13";
+        QTest::newRow("over a new year") << QDate(2026, 12, 28) << QDate(2027, 1, 3) << "2026.12.28-2027.01.03";
+    }
+
+    void shortRange()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(QString, text);
+        QCOMPARE(CDisplayFormat::ShortRange(begin, end), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDisplayFormat)

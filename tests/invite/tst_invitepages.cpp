@@ -6,7 +6,6 @@
 
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
-#include "invite/invitedaterangemenu.h"
 #include "invite/inviteelisttip.h"
 #include "invite/inviteelistmodel.h"
 #include "invite/invitelogicmgr.h"
@@ -19,6 +18,7 @@
 #include "invite/inviteroomsettablemodel.h"
 #include "invite/inviteroomsetwidget.h"
 #include "invite/invitetabledatawidget.h"
+#include "widgets/tabdatebutton.h"
 #include "invite/invitewidgetcommand.h"
 #include "invite/invitewidgetencourage.h"
 #include "invite/roomblockusercfgdlg.h"
@@ -139,8 +139,6 @@ private slots:
     void cleanupTestCase();
 
     void noGroupShowsWhatToDo();
-    void dayRanges_data();
-    void dayRanges();
     void rankOverDays_data();
     void rankOverDays();
     void sharedDatePicker();
@@ -319,44 +317,6 @@ void TestInvitePages::noGroupShowsWhatToDo()
     QCOMPARE(m_page->Stack()->currentWidget()->objectName(), QStringLiteral("pageRoomData"));
 }
 
-void TestInvitePages::dayRanges_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QDate>("today");
-    QTest::addColumn<QDate>("start");
-    QTest::addColumn<QDate>("end");
-    QTest::addColumn<QString>("text");
-
-    using M = CInviteDateRangeMenu;
-    const QDate sunday(2026, 12, 13);
-    QTest::newRow("all time") << int(M::kAll) << sunday << QDate() << QDate() << "";
-    QTest::newRow("today") << int(M::kToday) << sunday << sunday << sunday << "2026.12.13";
-    QTest::newRow("this week from Monday") << int(M::kThisWeek) << sunday << QDate(2026, 12, 7) << sunday
-                                           << "2026.12.07-12.13";
-    QTest::newRow("this week on a Monday") << int(M::kThisWeek) << QDate(2026, 12, 7) << QDate(2026, 12, 7)
-                                           << QDate(2026, 12, 7) << "2026.12.07";
-    QTest::newRow("this month") << int(M::kThisMonth) << sunday << QDate(2026, 12, 1) << sunday << "2026.12.01-12.13";
-    QTest::newRow("last 7 days over a new year") << int(M::kLast7Days) << QDate(2027, 1, 3) << QDate(2026, 12, 28)
-                                                 << QDate(2027, 1, 3) << "2026.12.28-2027.01.03";
-    QTest::newRow("last 30 days") << int(M::kLast30Days) << sunday << QDate(2026, 11, 14) << sunday
-                                  << "2026.11.14-12.13";
-}
-
-// The menu's choices as days, and how the date button shows them.
-void TestInvitePages::dayRanges()
-{
-    QFETCH(int, kind);
-    QFETCH(QDate, today);
-    QFETCH(QDate, start);
-    QFETCH(QDate, end);
-    QFETCH(QString, text);
-
-    const QPair<QDate, QDate> range = CInviteDateRangeMenu::Range(kind, today);
-    QCOMPARE(range.first, start);
-    QCOMPARE(range.second, end);
-    QCOMPARE(CInviteDateRangeMenu::Text(range.first, range.second), text);
-}
-
 void TestInvitePages::rankOverDays_data()
 {
     QTest::addColumn<QDate>("start");
@@ -413,6 +373,7 @@ void TestInvitePages::sharedDatePicker()
     picker->ChoosePreset(CFilterPopupFriendTime::kLast7Days);
     QCOMPARE(table->RangeStart(), QDate(2026, 3, 4));
     QCOMPARE(table->RangeEnd(), today);
+    QCOMPARE(table->findChild<CTabDateButton*>()->Text(), QStringLiteral("2026.03.04-03.10"));
     QVERIFY(answered.wait(kWaitMs));
     QVERIFY(Settled());
     QVERIFY(CInviteLogicMgr::Instance()->ResultModel()->Rows().isEmpty()); // no invitation those days

@@ -3,9 +3,13 @@
 // each report is written (to $ZSTAT_SCREENSHOT_DIR, else <build>/screenshots).
 
 #include "config/plugincfgmgr.h"
+#include "base/displayformat.h"
 #include "reports/chatstatisticpage.h"
 #include "reports/fanspage.h"
+#include "reports/reportaddress.h"
+#include "reports/reportrequestinterceptor.h"
 #include "reports/reportsconstants.h"
+#include "widgets/tabdatebutton.h"
 #include "statclient.h"
 #include "statserverfixture.h"
 #include "testworld.h"
@@ -16,6 +20,8 @@
 #include <QLabel>
 #include <QWebEnginePage>
 #include <QtTest>
+#include <filterpopupfriendtime.h>
+#include <hostsettings.h>
 #include <webview.h>
 #include <zuduvivo.h>
 
@@ -53,6 +59,17 @@ QString screenshotDir()
     return dir;
 }
 
+QString styleSheet()
+{
+    QFile sheet(QStringLiteral(":/ZIRiviRevorurur/qss/styles/style.qss"));
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
+}
+
+QString iso(const QDate& day)
+{
+    return day.toString(Qt::ISODate);
+}
+
 // A screenshot that is not one flat colour: something was drawn.
 bool drawn(const QImage& img)
 {
@@ -82,6 +99,9 @@ private slots:
     void conversationReport_data();
     void conversationReport();
     void entryReloadsAreBounded();
+    void rangeFollowsDateControl_data();
+    void rangeFollowsDateControl();
+    void conversationReportInBrowser();
     void friendReport_data();
     void friendReport();
     void friendReportOutsideTheClient();
@@ -176,6 +196,7 @@ void TestReportPages::conversationReport()
     // The members of the monitored groups go in by the names the host knows.
     CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
     CChatStatisticPage page;
+    page.setStyleSheet(styleSheet());
     page.resize(size);
     page.show();
     QVERIFY(page.WebView());
@@ -183,6 +204,11 @@ void TestReportPages::conversationReport()
     QVERIFY2(waitReady(page.WebView(), page.ReportUrl()), qPrintable(page.WebView()->url().toString()));
     QWebEnginePage* web = page.WebView()->page();
     QCOMPARE(js(web, QStringLiteral("document.querySelector('.status.error') === null")).toBool(), true);
+    // The plugin's date control chooses the days: the page's own bar gives way to it.
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('bar').offsetHeight")).toInt(), 0);
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('rangeText').textContent")).toString(),
+             iso(page.RangeBegin()) + QStringLiteral(" 至 ") + iso(page.RangeEnd()));
+    QCOMPARE(page.DateButton()->Text(), CDisplayFormat::Range(QDate::currentDate().addDays(-29), QDate::currentDate()));
     QCOMPARE(js(web, QStringLiteral("Object.keys(Chart.instances).length")).toInt(), 5);
     QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('canvas').length")).toInt(), 5);
     QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details table').length")).toInt(), 5);
@@ -260,6 +286,116 @@ void TestReportPages::entryReloadsAreBounded()
     QCOMPARE(page.EntryReloads(), 0);
     QVERIFY(!message->isVisible());
     QVERIFY(page.WebView()->isVisible());
+}
+
+void TestReportPages::rangeFollowsDateControl_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("kept");
+    const QDate today = QDate::currentDate();
+    // The seeded days: messages of 3 + d % 4 and 1 + d % 3 on the day d days ago.
+    auto talk = [](int from, int to) {
+        int sum = 0;
+        for (int d = from; d <= to && d < 10; ++d)
+            sum += 3 + d % 4 + 1 + d % 3;
+        return QString::number(sum);
+    };
+    QTest::newRow("今天") << int(CFilterPopupFriendTime::kToday) << 1 << talk(0, 0);
+    QTest::newRow("昨天") << int(CFilterPopupFriendTime::kYesterday) << 1 << talk(1, 1);
+    QTest::newRow("近7天") << int(CFilterPopupFriendTime::kLast7Days) << 7 << talk(0, 6);
+    QTest::newRow("本月") << int(CFilterPopupFriendTime::kThisMonth) << today.day() << talk(0, today.day() - 1);
+}
+
+void TestReportPages::rangeFollowsDateControl()
+{
+    // A quick choice in the page's picker reaches the loaded report in place, and a reload
+    // (F5) opens on the same days.
+    QFETCH(int, preset);
+    QFETCH(int, days);
+    QFETCH(QString, kept);
+    CChatStatisticPage page;
+    page.resize(960, 700);
+    page.show();
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QWebEnginePage* web = page.WebView()->page();
+
+    page.OnTabIconClicked();
+    auto* picker = page.findChild<CFilterPopupFriendTime*>();
+    QVERIFY(picker);
+    picker->ChoosePreset(preset);
+    QDate begin;
+    QDate end;
+    CFilterPopupFriendTime::PresetRange(preset, QDate::currentDate(), &begin, &end);
+    QCOMPARE(page.RangeBegin(), begin);
+    QCOMPARE(page.RangeEnd(), end);
+    QCOMPARE(page.DateButton()->Text(), CDisplayFormat::Range(begin, end));
+    const QString text = begin == end ? iso(begin) : iso(begin) + QStringLiteral(" 至 ") + iso(end);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && "
+                                                                     "document.getElementById('rangeText').textContent")).toString() == text; },
+                                20000));
+        QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), kept);
+        QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi .change').textContent.split(' ')[0]")).toString(),
+                 QStringLiteral("较前%1天").arg(days));
+        QCOMPARE(js(web, QStringLiteral("document.querySelectorAll('details tbody')[0].rows.length")).toInt(), days);
+        // Today stays marked as not over wherever it is among the days.
+        QCOMPARE(js(web, QStringLiteral("document.querySelector('.partial') !== null")).toBool(), end == QDate::currentDate());
+        js(web, QStringLiteral("window.reportReady = false"));
+        QTest::keyRelease(&page, Qt::Key_F5);
+        QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    }
+}
+
+void TestReportPages::conversationReportInBrowser()
+{
+    // Outside the client the page has the same quick choices as the client's picker.
+    CWebView view;
+    view.page()->setUrlRequestInterceptor(
+        new CReportRequestInterceptor(QUrl(CReportAddress::ServerBase()), CHostSettings::StatToken(), &view));
+    view.resize(660, 500);
+    view.show();
+    const QString url = CReportAddress::ReportUrl();
+    view.load(CReportAddress::EntryUrl(url));
+    QVERIFY(waitReady(&view, url));
+    QWebEnginePage* web = view.page();
+    QVERIFY(js(web, QStringLiteral("document.getElementById('bar').offsetHeight > 0")).toBool());
+    QCOMPARE(js(web, QStringLiteral("Array.from(document.querySelectorAll('#ranges button')).map("
+                                    "function (b) { return b.textContent; }).join('|')")).toString(),
+             CFilterPopupFriendTime::PresetTexts().join(QLatin1Char('|')));
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('#ranges button.on').textContent")).toString(), QStringLiteral("近30天"));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('rangeText').textContent")).toString(),
+             iso(today.addDays(-29)) + QStringLiteral(" 至 ") + iso(today));
+    QVERIFY(js(web, QStringLiteral("document.getElementById('custom').offsetWidth === 0")).toBool());
+
+    js(web, QStringLiteral("document.querySelector('[data-preset=yesterday]').click()"));
+    QVERIFY(waitReady(&view, url));
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('rangeText').textContent")).toString(), iso(today.addDays(-1)));
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.partial') === null")).toBool(), true);
+
+    // 自定义 shows two date inputs on the days shown; a change loads, the wrong way round too.
+    js(web, QStringLiteral("document.querySelector('[data-preset=custom]').click()"));
+    QVERIFY(js(web, QStringLiteral("document.getElementById('custom').offsetWidth > 0")).toBool());
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('from').value")).toString(), iso(today.addDays(-1)));
+    js(web, QStringLiteral("window.reportReady = false; var f = document.getElementById('from'); f.value = '%1';"
+                           "f.dispatchEvent(new Event('change'))").arg(iso(today)));
+    QVERIFY(waitReady(&view, url));
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('rangeText').textContent")).toString(),
+             iso(today.addDays(-1)) + QStringLiteral(" 至 ") + iso(today));
+    QCOMPARE(js(web, QStringLiteral("document.getElementById('from').value + '|' + document.getElementById('to').value")).toString(),
+             iso(today.addDays(-1)) + QLatin1Char('|') + iso(today));
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi .change').textContent.split(' ')[0]")).toString(),
+             QStringLiteral("较前2天"));
+    QCOMPARE(js(web, QStringLiteral("document.querySelector('.partial') !== null")).toBool(), true);
+    QImage image = view.grab().toImage();
+    QVERIFY(image.save(screenshotDir() + QStringLiteral("/report-conversation-browser.png")));
+
+    // Days the server does not cover are refused on the page, without asking it.
+    js(web, QStringLiteral("window.reportReady = false; var f = document.getElementById('from'); f.value = '%1';"
+                           "f.dispatchEvent(new Event('change'))").arg(iso(today.addDays(-400))));
+    QVERIFY(waitReady(&view, url));
+    QVERIFY(js(web, QStringLiteral("document.getElementById('status').textContent")).toString().contains(QStringLiteral("366")));
 }
 
 void TestReportPages::friendReport_data()
