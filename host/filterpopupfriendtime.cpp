@@ -83,6 +83,18 @@ void CFilterPopupFriendTime::PresetRange(int preset, const QDate& today, QDate* 
     }
 }
 
+int CFilterPopupFriendTime::PresetOf(const QDate& begin, const QDate& end, const QDate& today)
+{
+    for (int preset = kToday; preset < kCustom; ++preset) {
+        QDate from;
+        QDate to;
+        PresetRange(preset, today, &from, &to);
+        if (from == begin && to == end)
+            return preset;
+    }
+    return kCustom;
+}
+
 void CFilterPopupFriendTime::SetToday(const QDate& today)
 {
     m_today = today;
@@ -113,17 +125,7 @@ void CFilterPopupFriendTime::SetRange(const QDate& begin, const QDate& end)
     m_calBegin->setSelectedDate(begin);
     m_calEnd->setSelectedDate(end);
     // The quick choice that stands for these days shows as chosen.
-    int chosen = kCustom;
-    for (int preset = kToday; preset < kCustom; ++preset) {
-        QDate from;
-        QDate to;
-        PresetRange(preset, Today(), &from, &to);
-        if (from == begin && to == end) {
-            chosen = preset;
-            break;
-        }
-    }
-    m_presets->button(chosen)->setChecked(true);
+    m_presets->button(PresetOf(begin, end, Today()))->setChecked(true);
     UpdateText();
 }
 

@@ -24,6 +24,8 @@ public:
     static QStringList PresetTexts();
     // The days a quick choice stands for, counted back from today.
     static void PresetRange(int preset, const QDate& today, QDate* begin, QDate* end);
+    // The quick choice that stands for these days on that day, or kCustom.
+    static int PresetOf(const QDate& begin, const QDate& end, const QDate& today);
     // Tests and scripts fix "today"; by default it is the current date.
     void SetToday(const QDate& today);
     // A quick choice sets both calendars and confirms at once.

@@ -97,16 +97,7 @@ void CChatStatisticPage::SetRange(const QDate& begin, const QDate& end)
 {
     // Days that a quick choice stands for stay that choice, so that "近7天" picked yesterday
     // means the last seven days again when the report is opened today.
-    m_preset = CFilterPopupFriendTime::kCustom;
-    for (int preset = CFilterPopupFriendTime::kToday; preset < CFilterPopupFriendTime::kCustom; ++preset) {
-        QDate from;
-        QDate to;
-        CFilterPopupFriendTime::PresetRange(preset, Today(), &from, &to);
-        if (from == begin && to == end) {
-            m_preset = preset;
-            break;
-        }
-    }
+    m_preset = CFilterPopupFriendTime::PresetOf(begin, end, Today());
     m_begin = begin;
     m_end = end;
     if (!m_webView) {

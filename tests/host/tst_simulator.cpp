@@ -303,6 +303,9 @@ private slots:
         QVERIFY(again.findChild<QPushButton*>(QStringLiteral("btnPreset%1").arg(preset))->isChecked());
         again.SetRange(QDate(2026, 12, 2), QDate(2026, 12, 3));
         QVERIFY(again.findChild<QPushButton*>(QStringLiteral("btnPreset%1").arg(CFilterPopupFriendTime::kCustom))->isChecked());
+        QCOMPARE(CFilterPopupFriendTime::PresetOf(begin, end, QDate(2026, 12, 13)), preset);
+        // A week later the same days are no quick choice any more.
+        QCOMPARE(CFilterPopupFriendTime::PresetOf(begin, end, QDate(2026, 12, 20)), int(CFilterPopupFriendTime::kCustom));
         delete picker;
     }
 
