@@ -108,8 +108,16 @@ void CActiveDailyStatisticWidget::QueryRange(QDate* begin, QDate* end)
 {
     CActiveLogicMgr* mgr = CActiveLogicMgr::Instance();
     if (mgr->IsAllDate()) {
+        // Every day since the earliest group start, so that a group's rows add up to its
+        // summary row; the server begins each group's rows at its own start.
         *end = QDate::currentDate();
         *begin = end->addDays(-(kMaxRangeDays - 1));
+        const QList<CActiveRoomSum> rows = mgr->RoomRows();
+        for (const CActiveRoomSum& row : rows) {
+            const QDate start = QDate::fromString(row.strStartDate, Qt::ISODate);
+            if (start.isValid() && start < *begin)
+                *begin = start;
+        }
     } else {
         *begin = mgr->DateBegin();
         *end = mgr->DateEnd();

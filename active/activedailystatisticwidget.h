@@ -35,7 +35,8 @@ public:
     // The page (from 1) last asked for.
     int Page() const { return m_page; }
     QString SearchText() const { return m_search; }
-    // The range the daily rows cover: the chosen one, or the last 31 days in all-time mode.
+    // The range the daily rows cover: the chosen one, or in all-time mode the days since the
+    // earliest group start the summary knows (at least the last 31).
     static void QueryRange(QDate* begin, QDate* end);
     // The export request's parameters for the current mode, range and search.
     QHash<QString, QString> ExportParams() const;

@@ -426,7 +426,10 @@ void CActiveLogicMgr::QueryMemberSum(const QDate& begin, const QDate& end)
 void CActiveLogicMgr::QueryDaily(const QDate& begin, const QDate& end, int sortMode, const QString& search, int page,
                                  int pageSize)
 {
-    StoreRange(begin, end);
+    // All time on the daily page can span more days than a chosen range; the picker keeps
+    // the last range it can show.
+    if (begin.daysTo(end) < kMaxRangeDays)
+        StoreRange(begin, end);
     DailyTableModel()->Clear();
     CLogicMgr::Instance()->GetKboActiveRoomDailyDatas(begin, end, sortMode, search, page, pageSize);
 }

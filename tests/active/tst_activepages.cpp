@@ -462,6 +462,33 @@ private slots:
         QVERIFY(!widget.IsQuerying());
     }
 
+    // All time on the daily page is every day since the earliest group start, so that a group's
+    // rows add up to its summary row; the picker keeps a range it can show.
+    void dailyAllTimeFromTheEarliestStart()
+    {
+        Mgr()->RoomTableModel()->SetRows({Room(kRoomA, 100, 3, 1, 20, 50), Room(kRoomB, 60, 2, 4, 10, 30)});
+        QList<CActiveRoomSum> rows = Mgr()->RoomRows();
+        rows[1].strStartDate = QStringLiteral("2025-11-20");
+        Mgr()->RoomTableModel()->SetRows(rows);
+        Mgr()->QueryDaily(QDate(2026, 12, 1), QDate(2026, 12, 3), 0, QString(), 1, 40);
+        Mgr()->SetAllDate(true);
+        const QDate today = QDate::currentDate();
+        QDate begin;
+        QDate end;
+        CActiveDailyStatisticWidget::QueryRange(&begin, &end);
+        QCOMPARE(begin, qMin(QDate(2025, 11, 20), today.addDays(-(kMaxRangeDays - 1))));
+        QCOMPARE(end, today);
+        CActiveDailyStatisticWidget widget;
+        widget.OnSortByDateClicked();
+        QCOMPARE(widget.ExportParams().value("start_date"), begin.toString(Qt::ISODate));
+        QCOMPARE(Mgr()->DateBegin(), QDate(2026, 12, 1));
+        QCOMPARE(Mgr()->DateEnd(), QDate(2026, 12, 3));
+        // No group known yet: the last 31 days.
+        Mgr()->RoomTableModel()->Clear();
+        CActiveDailyStatisticWidget::QueryRange(&begin, &end);
+        QCOMPARE(begin, today.addDays(-(kMaxRangeDays - 1)));
+    }
+
     void dailyExportRefusals()
     {
         Mgr()->DailyTableModel()->Clear();
