@@ -6,6 +6,7 @@
 #include "reportaddress.h"
 #include "reportrequestinterceptor.h"
 #include "reportsconstants.h"
+#include "server/logicmgr.h"
 #include "widgets/tabdatebutton.h"
 
 #include <QJsonDocument>
@@ -53,6 +54,10 @@ CChatStatisticPage::CChatStatisticPage(QWidget* parent)
     barLayout->addStretch(1);
     connect(m_dateButton, &CTabDateButton::sgnIconClicked, this, &CChatStatisticPage::OnTabIconClicked);
     connect(m_dateButton, &CTabDateButton::sgnTabClicked, this, &CChatStatisticPage::OnTabIconClicked);
+    // The report may open before the settings name the monitored groups, so before any names.
+    CLogicMgr* facade = CLogicMgr::Instance();
+    connect(facade, &CLogicMgr::sgnPluginCfgReady, this, &CChatStatisticPage::OnMonitoredRoomsChanged);
+    connect(facade, &CLogicMgr::sgnActiveRoomsChanged, this, &CChatStatisticPage::OnMonitoredRoomsChanged);
     ShowRange();
 }
 
@@ -159,6 +164,23 @@ QString CChatStatisticPage::ShowRangeCall(const QDate& begin, const QDate& end)
                           " if (typeof window.zsShowRange === 'function') window.zsShowRange('%2', '%3');")
         .arg(QString::fromUtf8(QJsonDocument(RangeObject(begin, end)).toJson(QJsonDocument::Compact)),
              IsoDay(begin), IsoDay(end));
+}
+
+QString CChatStatisticPage::ShowNamesCall(const QJsonObject& map)
+{
+    return QStringLiteral("window._g_getMembersMap = function () {return %1};"
+                          " if (typeof window.zsShowNames === 'function') window.zsShowNames();")
+        .arg(QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)));
+}
+
+void CChatStatisticPage::OnMonitoredRoomsChanged()
+{
+    if (!m_webView)
+        return;
+    const QJsonObject map = MembersMap();
+    SetScript(kMembersScript, MembersMapScript(map));
+    if (m_webView->url().toString() == m_reportUrl)
+        m_webView->page()->runJavaScript(ShowNamesCall(map));
 }
 
 QJsonObject CChatStatisticPage::MembersMap()

@@ -53,10 +53,14 @@ public:
     static QString RangeScript(const QDate& begin, const QDate& end);
     // The call that makes a loaded report show other days.
     static QString ShowRangeCall(const QDate& begin, const QDate& end);
+    // The call that gives a loaded report other member names and redraws it.
+    static QString ShowNamesCall(const QJsonObject& map);
 
 public slots:
     void OnUrlChanged(QUrl url);
     void OnTabIconClicked();
+    // The monitored groups arrived or changed: the report names their members.
+    void OnMonitoredRoomsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,14 +25,17 @@
   function groupName(g) { return g.group_name || g.group_wxid; }
 
   // Member names the embedding client knows (it defines the function, as the friend report
-  // gets its map); the id where none.
+  // gets its map); the id where none. Read at each load: the client may learn them later.
   var names = {};
-  try {
-    if (typeof window._g_getMembersMap === 'function') names = window._g_getMembersMap() || {};
-  } catch (e) {
-    names = {};
+  function readNames() {
+    try {
+      names = typeof window._g_getMembersMap === 'function' ? (window._g_getMembersMap() || {}) : {};
+    } catch (e) {
+      names = {};
+    }
   }
   function memberName(id) { return names[id] || id; }
+  function clock(d) { return String(d.getHours()).padStart(2, '0') + ':' + String(d.getMinutes()).padStart(2, '0'); }
 
   function figures(daily) {
     return { talk: sum(daily.talk),
@@ -63,7 +66,7 @@
         box.appendChild(d);
       });
     if (daily.days.indexOf(today) >= 0)
-      box.appendChild(ZS.el('p', 'partial', '* 今天还没过完：今天的数字截至现在，与前一时段比较时也包含在内。'));
+      box.appendChild(ZS.el('p', 'partial', '* 今天还没过完：今天的数字截至 ' + clock(new Date()) + '（按 F5 更新），与前一时段比较时也包含在内。'));
     document.getElementById('main').appendChild(box);
   }
 
@@ -198,6 +201,7 @@
   function load(range) {
     var ticket = ++loads;
     window.reportReady = false;
+    readNames();
     ZS.clearCharts();
     var main = document.getElementById('main');
     main.textContent = '';
@@ -240,6 +244,8 @@
 
   // The embedding client calls this when its date control changes.
   window.zsShowRange = function (start, end) { load({ start: String(start), end: String(end) }); };
+  // ... and this when it knows other member names (it redefines _g_getMembersMap first).
+  window.zsShowNames = function () { if (shown) load(shown); };
 
   if (typeof window._g_getReportRange === 'function') {
     // Embedded: the client's date control, the same for all its pages, chooses the days, and

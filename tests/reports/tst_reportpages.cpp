@@ -9,6 +9,7 @@
 #include "reports/reportaddress.h"
 #include "reports/reportrequestinterceptor.h"
 #include "reports/reportsconstants.h"
+#include "server/logicmgr.h"
 #include "widgets/tabdatebutton.h"
 #include "statclient.h"
 #include "statserverfixture.h"
@@ -101,6 +102,7 @@ private slots:
     void entryReloadsAreBounded();
     void rangeFollowsDateControl_data();
     void rangeFollowsDateControl();
+    void namesArriveAfterTheReport();
     void conversationReportInBrowser();
     void friendReport_data();
     void friendReport();
@@ -345,6 +347,28 @@ void TestReportPages::rangeFollowsDateControl()
         QTest::keyRelease(&page, Qt::Key_F5);
         QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
     }
+}
+
+void TestReportPages::namesArriveAfterTheReport()
+{
+    // Opened before the settings name the monitored groups, the report knows no member's name;
+    // once they arrive it shows the names without a reload by the user.
+    CPluginCfgMgr::Instance()->SetActiveRoomList({});
+    CChatStatisticPage page;
+    page.resize(960, 700);
+    page.show();
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QWebEnginePage* web = page.WebView()->page();
+    const QString labels = QStringLiteral("Chart.instances[Object.keys(Chart.instances)[2]].data.labels.join('|')");
+    QCOMPARE(js(web, labels).toString(), QStringLiteral("wxid_amy|wxid_bob"));
+    // Today's note says when its figures were read.
+    QVERIFY(js(web, QStringLiteral("document.querySelector('.partial').textContent")).toString().contains(QRegularExpression("截至 \\d\\d:\\d\\d")));
+    js(web, QStringLiteral("window.reportReady = false"));
+    CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
+    emit CLogicMgr::Instance()->sgnPluginCfgReady(false);
+    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
+    QCOMPARE(js(web, labels).toString(), QStringLiteral("群里的Amy|wxid_bob"));
+    QCOMPARE(page.EntryReloads(), 0);
 }
 
 void TestReportPages::conversationReportInBrowser()
