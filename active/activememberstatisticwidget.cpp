@@ -7,6 +7,7 @@
 #include "activemembertablemodel.h"
 #include "activepagehelper.h"
 #include "activequerystate.h"
+#include "base/displayformat.h"
 #include "export/csvwriter.h"
 #include "export/exportlogicmgr.h"
 #include "server/logicmgr.h"
@@ -52,6 +53,9 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     m_labelRoomName = new QLabel(toRoom);
     m_labelRoomName->setObjectName(QStringLiteral("labelRoomName"));
     toRoomLayout->addWidget(m_labelRoomName, 1);
+    m_labelTotals = new QLabel(toRoom);
+    m_labelTotals->setObjectName(QStringLiteral("labelMemberTotals"));
+    toRoomLayout->addWidget(m_labelTotals);
     layout->addWidget(toRoom);
 
     auto* top = new QFrame(this);
@@ -120,7 +124,33 @@ CActiveMemberStatisticWidget::CActiveMemberStatisticWidget(QWidget* parent)
     connect(facade, &CLogicMgr::sgnKboActiveMemberSumQueryed, this,
             &CActiveMemberStatisticWidget::OnKboActiveMemberSumQueryed);
     connect(mgr, &CActiveLogicMgr::sgnDateChanged, this, &CActiveMemberStatisticWidget::ShowRange);
+    // Queries, searches and sorts all reach the proxy.
+    QAbstractItemModel* proxy = mgr->MemberProxyModel();
+    auto showTotals = [this]() { m_labelTotals->setText(TotalsText()); };
+    connect(proxy, &QAbstractItemModel::modelReset, this, showTotals);
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, showTotals);
+    connect(proxy, &QAbstractItemModel::rowsRemoved, this, showTotals);
+    connect(proxy, &QAbstractItemModel::dataChanged, this, showTotals);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, showTotals);
+    showTotals();
     ShowRange();
+}
+
+QString CActiveMemberStatisticWidget::TotalsText() const
+{
+    const QAbstractItemModel* model = CActiveLogicMgr::Instance()->MemberProxyModel();
+    const int rows = model->rowCount();
+    if (rows == 0)
+        return QString();
+    qint64 speakers = 0;
+    qint64 messages = 0;
+    for (int row = 0; row < rows; ++row) {
+        const int count = model->index(row, 0).data(kRoleMemberMsgCount).toInt();
+        messages += count;
+        speakers += count > 0 ? 1 : 0;
+    }
+    return QStringLiteral("成员 %1 · 总发言人数 %2 · 总发言次数 %3")
+        .arg(CDisplayFormat::Count(rows), CDisplayFormat::Count(speakers), CDisplayFormat::Count(messages));
 }
 
 void CActiveMemberStatisticWidget::ShowRange()

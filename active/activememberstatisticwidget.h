@@ -24,6 +24,9 @@ public:
     explicit CActiveMemberStatisticWidget(QWidget* parent = nullptr);
 
     QString RoomWxid() const { return m_roomWxid; }
+    // The line beside the group's name: members shown, their speakers and messages, to be set
+    // against the group's summary row; empty while no member is shown.
+    QString TotalsText() const;
     void Query();
     bool IsQuerying() const;
     // The facade reports the query failed: the wait ends without an answer.
@@ -66,6 +69,7 @@ private:
     QString m_roomWxid;
     QPushButton* m_btnBack = nullptr;
     QLabel* m_labelRoomName = nullptr;
+    QLabel* m_labelTotals = nullptr;
     CTabDateButton* m_tbtnSelectDate = nullptr;
     QPushButton* m_btnRefresh = nullptr;
     CSearchLineEdit* m_lineEditSearch = nullptr;

@@ -540,6 +540,30 @@ private slots:
         proxy->sort(-1);
     }
 
+    // Beside the group's name: the members shown, their speakers and messages, as the group's
+    // summary row counts them; a search narrows them with the table.
+    void memberTotals()
+    {
+        CActiveMemberSum amy;
+        amy.InitEmpty(kRoomA, QStringLiteral("wxid_amy"));
+        amy.iMsgCount = 1200;
+        CActiveMemberSum bob;
+        bob.InitEmpty(kRoomA, QStringLiteral("wxid_bob"));
+        CActiveMemberSum cat = amy;
+        cat.strMemberWxid = QStringLiteral("wxid_cat");
+        cat.iMsgCount = 38;
+        Mgr()->MemberTableModel()->SetRows({amy, bob, cat});
+        CActiveMemberStatisticWidget widget;
+        auto* label = widget.findChild<QLabel*>(QStringLiteral("labelMemberTotals"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("成员 3 · 总发言人数 2 · 总发言次数 1,238"));
+        widget.OnSearchEdited(QStringLiteral("Amy"));
+        QCOMPARE(label->text(), QStringLiteral("成员 1 · 总发言人数 1 · 总发言次数 1,200"));
+        widget.OnSearchEdited(QString());
+        Mgr()->MemberTableModel()->Clear();
+        QCOMPARE(label->text(), QString());
+    }
+
     void memberExport()
     {
         CActiveMemberSum amy;
