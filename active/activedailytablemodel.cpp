@@ -53,6 +53,8 @@ QVariant CActiveDailyTableModel::data(const QModelIndex& index, int role) const
             return CDisplayFormat::DayMarked(row.date, QDate::currentDate());
         if (role == Qt::UserRole)
             return row.date;
+        if (role == Qt::ToolTipRole)
+            return QVariant();
     }
     return CActiveRoomData::Data(row.strRoomWxid, Figures(row), column, role);
 }

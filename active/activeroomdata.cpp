@@ -64,6 +64,8 @@ QVariant CActiveRoomData::Data(const QString& roomWxid, const CActiveRoomSum& fi
         default: return QVariant();
         }
     case Qt::TextAlignmentRole: return Alignment(column);
+    // A name cut short in its column reads in full under the mouse.
+    case Qt::ToolTipRole: return column == kColRoomName ? ZUdUvivo::Instance()->NickName(roomWxid, QString()) : QVariant();
     case kRoleRoomWxid: return roomWxid;
     case kRoleRoomName: return ZUdUvivo::Instance()->NickName(roomWxid, QString());
     case kRoleRoomSortName: return ZUdUvivo::Instance()->NickName(roomWxid, QString()).toLower();

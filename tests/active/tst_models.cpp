@@ -163,6 +163,9 @@ private slots:
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("群聊"));
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("2026.12.03"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("宝妈群 💐"));
+        // The name reads in full under the mouse, where its column cuts it short; the day needs no tip.
+        QCOMPARE(model.index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("宝妈群 💐"));
+        QVERIFY(model.index(0, 0).data(Qt::ToolTipRole).isNull());
         QCOMPARE(model.RoomColumn(), 1);
         QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
         model.SetSortMode(kDailyByRoom);
@@ -170,6 +173,8 @@ private slots:
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("群聊"));
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("日期"));
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("宝妈群 💐"));
+        QCOMPARE(model.index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("宝妈群 💐"));
+        QVERIFY(model.index(0, 1).data(Qt::ToolTipRole).isNull());
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("2026.12.03"));
         QCOMPARE(model.index(0, kColTalkRatio).data().toString(), QStringLiteral("50.0%"));
         QCOMPARE(model.RoomColumn(), 0);
@@ -342,6 +347,7 @@ private slots:
         QVERIFY(model.index(0, kColTalkNumber).data(Qt::ToolTipRole).toString().contains(
             QStringLiteral("2026.12.13 今天（未完）  2")));
         QVERIFY(model.index(1, kColTalkNumber).data(kRoleTalkTrend).value<QList<int>>().isEmpty());
+        QCOMPARE(model.index(0, kColRoomName).data(Qt::ToolTipRole).toString(), model.index(0, kColRoomName).data().toString());
     }
 };
 
