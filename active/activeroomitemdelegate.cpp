@@ -93,9 +93,8 @@ void CActiveRoomItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawPixmap(CheckRect(option.rect), QPixmap(CActivePageHelper::Img(img.toLatin1().constData())));
         const QRect r = option.rect.adjusted(kPad + kCheckSize + 7, 0, -kPad, 0);
         painter->setPen(text);
-        // Cut in the middle: names of sister groups differ at their end ("一群", "二群").
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                          fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, r.width()));
+                          fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width()));
     } else if (column == kColTalkNumber) {
         const QString figure = index.data(Qt::DisplayRole).toString();
         painter->setPen(text);
