@@ -5,11 +5,13 @@
 #include "groupsummary.h"
 #include "monitoredgroups.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QMap>
 #include <QSet>
+#include <QtAlgorithms>
 
 #include <algorithm>
 
@@ -170,7 +172,6 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
 QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit)
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
-    const QString s = dayText(start), e = dayText(end);
     DateRange range;
     range.all = false;
     range.start = start;
@@ -194,37 +195,67 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
     for (int i = 0; i < rows.size() && i < limit; ++i)
         groupList.append(rows.at(i));
 
-    // Live messages and uploaded history of the members of the monitored groups: first the
-    // leaders by messages (a plain sum per member), then the distinct days and groups of those
-    // few only, which spares a distinct set per member of the whole range.
-    const QString memberRows = QStringLiteral(
-        "SELECT t.group_wxid, t.day, t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t"
-        " ON t.wxid = g.wxid AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?%1 WHERE g.wxid = ?"
-        " UNION ALL SELECT h.group_wxid, h.day, h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
-        " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0%2"
-        " WHERE g.wxid = ?");
+    // The leaders by messages over all monitored groups: whole months from the month rows,
+    // the days before and after them from the member rows (live talks and uploaded days).
+    const TalkMonths::Cover cover = TalkMonths::cover(start, end);
+    const QString monitoredSql = QStringLiteral("group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
+    QStringList parts;
+    QVariantList binds;
+    if (cover.hasWhole()) {
+        parts << QStringLiteral("SELECT member_wxid, talk_number AS n FROM talk_months WHERE wxid = ?"
+                                " AND month BETWEEN ? AND ? AND ") + monitoredSql;
+        binds << wxid << cover.wholeFrom << cover.wholeTo << wxid;
+    }
+    for (const auto& span : cover.partial) {
+        parts << QStringLiteral(
+            "SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
+            " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ? WHERE g.wxid = ?"
+            " UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
+            " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0"
+            " WHERE g.wxid = ?");
+        binds << dayText(span.first) << dayText(span.second) << wxid << dayText(span.first) << dayText(span.second)
+              << wxid;
+    }
     QStringList leaders;
     QVector<qint64> leaderTalk;
     for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid"
                                                  " ORDER BY 2 DESC, 1 LIMIT ?")
-                                      .arg(memberRows.arg(QString(), QString())),
-                                  {s, e, wxid, s, e, wxid, limit})) {
+                                      .arg(parts.join(QStringLiteral(" UNION ALL "))),
+                                  binds << limit)) {
         leaders << r.at(0).toString();
         leaderTalk << r.at(1).toLongLong();
     }
+    // Their distinct days and groups from their month rows of the range: a day counts once over
+    // the groups (the bits of a month OR-ed), a group once over the months.
     QHash<QString, QPair<qint64, qint64>> spread; // member -> (active days, groups)
     if (!leaders.isEmpty()) {
         // A fixed number of places (the last leader repeated), so one statement text serves.
-        const QString in = QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(limit - 1)
-                           + QLatin1Char(')');
         QVariantList ids;
         for (int i = 0; i < limit; ++i)
             ids << leaders.at(qMin(i, leaders.size() - 1));
-        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, COUNT(DISTINCT day), COUNT(DISTINCT group_wxid)"
-                                                     " FROM (%1) u GROUP BY member_wxid")
-                                          .arg(memberRows.arg(in.arg(QLatin1Char('t')), in.arg(QLatin1Char('h')))),
-                                      QVariantList{s, e} + ids + QVariantList{wxid, s, e} + ids + QVariantList{wxid}))
-            spread.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
+        const qint64 all = TalkMonths::kAllDays;
+        QHash<QString, QHash<QString, qint64>> days; // member -> month -> bits
+        QHash<QString, QSet<QString>> groupsOf;
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, month, group_wxid, day_bits FROM talk_months"
+                                                     " WHERE wxid = ? AND member_wxid IN (?")
+                                          + QStringLiteral(", ?").repeated(limit - 1)
+                                          + QStringLiteral(") AND month BETWEEN ? AND ? AND ") + monitoredSql,
+                                      QVariantList{wxid} + ids + QVariantList{cover.firstMonth, cover.lastMonth, wxid})) {
+            const QString member = r.at(0).toString(), month = r.at(1).toString();
+            const qint64 mask = month == cover.firstMonth ? cover.firstMask
+                                : month == cover.lastMonth ? cover.lastMask : all;
+            const qint64 bits = r.at(3).toLongLong() & mask;
+            if (bits == 0)
+                continue;
+            days[member][month] |= bits;
+            groupsOf[member].insert(r.at(2).toString());
+        }
+        for (const QString& m : qAsConst(leaders)) {
+            qint64 n = 0;
+            for (qint64 bits : days.value(m))
+                n += qPopulationCount(quint64(bits));
+            spread.insert(m, {n, groupsOf.value(m).size()});
+        }
     }
     QJsonArray members;
     for (int i = 0; i < leaders.size(); ++i)
