@@ -7,6 +7,7 @@
 #include "reportentry.h"
 
 #include <QHash>
+#include <QProcess>
 #include <QSet>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ private slots:
     void agree();
     void fromMonths_data();
     void fromMonths();
+    void monthsMigrated();
 
 private:
     // The data set's account on that backend, loaded on first use.
@@ -418,6 +420,34 @@ void TestFigures::fromMonths()
         const QString g = v.toObject().value(QStringLiteral("group_wxid")).toString();
         QVERIFY2(n(v.toObject().value(QStringLiteral("talk_people_number"))) == speakers.value(g).size(), qPrintable(g));
     }
+}
+
+// A store of the version before the month rows gets them from its member rows on start.
+void TestFigures::monthsMigrated()
+{
+    QFETCH_GLOBAL(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = monthsAccount(server, backend);
+    QVERIFY(!w.isEmpty());
+    StorePeek store(server->dbUrl());
+    const QString rows = QStringLiteral("SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months"
+                                        " WHERE wxid = '%1' ORDER BY 1, 2, 3").arg(w);
+    const QList<QVariantList> kept = store.select(rows);
+    QVERIFY(kept.size() > 20);
+    QVERIFY(store.exec(QStringLiteral("DROP TABLE talk_months")));
+    QVERIFY(store.exec(QStringLiteral("UPDATE schema_version SET version = 3")));
+    // Any command migrates the store it opens; this one removes nothing.
+    QProcess p;
+    p.start(StatServerFixture::program(), {QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2000-01-01"),
+                                           QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(store.select(QStringLiteral("SELECT version FROM schema_version")).value(0).value(0).toInt(), 4);
+    const QList<QVariantList> rebuilt = store.select(rows);
+    QCOMPARE(rebuilt.size(), kept.size());
+    for (int i = 0; i < kept.size(); ++i)
+        for (int c = 0; c < 5; ++c)
+            QVERIFY2(rebuilt.at(i).at(c).toString() == kept.at(i).at(c).toString(), qPrintable(kept.at(i).at(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestFigures)
