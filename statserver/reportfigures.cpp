@@ -299,15 +299,26 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
                                   window + window + window))
         if (monitored.contains(r.at(0).toString()))
             leaves.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
+    // Their days with messages from their month rows (a seek per joined member), the days
+    // taken from the bits.
     QVector<TalkDay> talks;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?")
-                                      + joined
-                                      + QStringLiteral(" UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
-                                                       " WHERE wxid = ? AND day >= ? AND talk_number > 0")
-                                      + joined,
-                                  window + window + window)) {
-        if (monitored.contains(r.at(0).toString()))
-            talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
+    for (const Row& r : db.select(QStringLiteral(
+                                      "SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM (SELECT group_wxid,"
+                                      " member_wxid FROM joins WHERE wxid = ? AND source = 'group' AND day >= ? UNION"
+                                      " SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ? AND day >= ?) j"
+                                      " JOIN talk_months s ON s.wxid = ? AND s.member_wxid = j.member_wxid"
+                                      " AND s.group_wxid = j.group_wxid AND s.month >= ?"),
+                                  window + QVariantList{wxid, TalkMonths::month(first)})) {
+        const QString group = r.at(0).toString();
+        if (!monitored.contains(group))
+            continue;
+        const QDate monthStart = Clock::parseDate(r.at(2).toString() + QStringLiteral("-01"));
+        const qint64 bits = r.at(3).toLongLong();
+        for (int d = 0; d < 31; ++d) {
+            const QDate day = monthStart.addDays(d);
+            if ((bits >> d & 1) && day >= first)
+                talks.append({group, r.at(1).toString(), day});
+        }
     }
     return cohorts(joins, leaves, talks, today, weeks);
 }

@@ -305,6 +305,12 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
             {"data", QJsonArray{QJsonObject{{"member_wxid", member(m)}, {"in_time", ""}, {"first_talk_time", ""},
                                             {"last_talk_time", ""}, {"dailys", dailys}}}}}};
     };
+    auto joined = [&](int g, const QVector<QPair<int, const char*>>& joins) { // (member, time)
+        QJsonArray data;
+        for (const auto& j : joins)
+            data.append(QJsonObject{{"member_wxid", member(j.first)}, {"invite_wxid", ""}, {"ctime", j.second}});
+        return QJsonObject{{"source_type", "group"}, {"data_type", "invite_list"}, {"group_wxid", group(g)}, {"data", data}};
+    };
     auto post = [&](const QString& path, const QJsonValue& body) {
         const StatClient::Reply r = client.post(path, body);
         return r.status == 200 && r.errcode() == 0;
@@ -320,6 +326,10 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
         // Replacing: fewer messages, none (the only row of its day), more.
         || !post(addTask, upload(1, 1, {{0, 1}, {15, 0}, {43, 0}, {99, 12}}))
         || !post(addTask, upload(3, 4, {{30, 0}}))
+        // Joins of the retention's window (in a monitored group, and in one that is not).
+        || !post(addTask, QJsonArray{joined(1, {{1, "2026-03-02 10:00:00"}, {2, "2026-04-10 10:00:00"}, {5, "2026-05-20 09:00:00"}}),
+                                     joined(2, {{1, "2026-03-20 10:00:00"}, {3, "2026-01-05 10:00:00"}}),
+                                     joined(5, {{2, "2026-03-02 10:00:00"}})})
         || !post(QStringLiteral("/group-stat/deleteGroupStat"), QJsonObject{{"wxid", w}, {"group_wxid", "g4"}})
         || !post(QStringLiteral("/group-stat/setGroupStat"), QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{"g4"}}}))
         return QString();
@@ -378,6 +388,11 @@ void TestFigures::fromMonths()
         x.groups.insert(g);
         speakers[g].insert(m);
     }
+    QMap<QString, QSet<QString>> talkDays; // "group member" -> days with messages
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = '%1' UNION"
+             " SELECT group_wxid, member_wxid, day FROM h_member_daily WHERE wxid = '%1' AND talk_number > 0").arg(w)))
+        talkDays[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()].insert(r.at(2).toString());
     QMap<QString, Cell> stored;
     for (const QVariantList& r : store.select(QStringLiteral(
              "SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months WHERE wxid = '%1'").arg(w)))
@@ -406,6 +421,38 @@ void TestFigures::fromMonths()
         QCOMPARE(n(o.value(QStringLiteral("talk_number"))), x.talk);
         QCOMPARE(n(o.value(QStringLiteral("active_day_number"))), qint64(x.days.size()));
         QCOMPARE(n(o.value(QStringLiteral("group_number"))), qint64(x.groups.size()));
+    }
+    // Retention: who spoke in each week from their join on, from the same days.
+    const QJsonArray cohorts = QJsonDocument::fromJson(
+        fetch(server->baseUrl() + QStringLiteral("/hand/api/retention?wxid=%1&weeks=26").arg(w), cookie).body)
+        .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("cohorts")).toArray();
+    QCOMPARE(cohorts.size(), 26);
+    const QDate windowStart(2025, 12, 22);
+    QVector<QVector<int>> spoke(26);
+    for (int c = 0; c < 26; ++c)
+        spoke[c].fill(0, 26 - c);
+    QVector<int> sizes(26, 0);
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, MIN(ctime) FROM h_joins WHERE wxid = '%1' GROUP BY group_wxid, member_wxid").arg(w))) {
+        if (!monitored.contains(r.at(0).toString()))
+            continue;
+        const QString joinDay = r.at(2).toString().left(10);
+        const int c = int(windowStart.daysTo(QDate::fromString(joinDay, Qt::ISODate)) / 7);
+        ++sizes[c];
+        QSet<int> weeks;
+        for (const QString& day : talkDays.value(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()))
+            if (day >= joinDay && day <= Backends::today())
+                weeks.insert(int(windowStart.daysTo(QDate::fromString(day, Qt::ISODate)) / 7));
+        for (int k = 0; c + k < 26; ++k)
+            spoke[c][k] += weeks.contains(c + k) ? 1 : 0;
+    }
+    for (int c = 0; c < 26; ++c) {
+        const QJsonObject o = cohorts.at(c).toObject();
+        QVERIFY2(o.value(QStringLiteral("size")).toInt() == sizes.at(c), qPrintable(QString::number(c)));
+        const QJsonArray got = o.value(QStringLiteral("spoke")).toArray();
+        QCOMPARE(got.size(), spoke.at(c).size());
+        for (int k = 0; k < got.size(); ++k)
+            QVERIFY2(got.at(k).toInt() == spoke.at(c).at(k), qPrintable(QStringLiteral("cohort %1 week %2").arg(c).arg(k)));
     }
     // Speakers of each group (no uploaded group days here, so the member rows decide).
     StatClient client(server->baseUrl(), server->token(w));
