@@ -8,6 +8,7 @@
 //                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
+#include "monitoredgroups.h"
 #include "reportsession.h"
 #include "schema.h"
 #include "statserverfixture.h"
@@ -448,16 +449,7 @@ Quantiles timeDailySql(const QString& url, const std::string& wxid, const QStrin
         QSqlDatabase db = openPlain(url, QStringLiteral("plain-daily"));
         const QString w = QString::fromStdString(wxid);
         const QStringList sqls = {
-            QStringLiteral("SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date,"
-                           " (SELECT MIN(t.day) FROM talk_daily t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid),"
-                           " (SELECT MIN(h.day) FROM h_group_daily h WHERE h.wxid = g.wxid AND h.group_wxid = g.group_wxid),"
-                           " (SELECT MIN(m.day) FROM h_member_daily m WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid"
-                           " AND m.talk_number > 0),"
-                           " (SELECT MIN(j.day) FROM joins j WHERE j.wxid = g.wxid AND j.group_wxid = g.group_wxid"
-                           " AND j.source = 'group'),"
-                           " (SELECT MIN(l.day) FROM leaves l WHERE l.wxid = g.wxid AND l.group_wxid = g.group_wxid)"
-                           " FROM act_groups g LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-                           " WHERE g.wxid = :w ORDER BY g.seq"),
+            MonitoredGroups::sql().replace(QLatin1Char('?'), QStringLiteral(":w")),
             QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM h_member_daily h WHERE wxid = :w AND day BETWEEN :s AND :e"
                            " AND talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
                            " AND t.group_wxid = h.group_wxid AND t.day = h.day AND t.member_wxid = h.member_wxid)"
