@@ -49,7 +49,7 @@ QStringList groupList(const QJsonObject& body)
 // order (talks, then the day rows, then the group totals) by every request alike. Rows the
 // upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
 // day and, when the member never spoke in the group, of the group's all-time figures. The
-// member's month row (TalkMonths) takes the messages and the day. The parts
+// member's month row and total (TalkMonths) take the messages and the day. The parts
 // are combined by aggregates, never by joins of the report's records, so a large report costs in
 // proportion to its size whatever the planner estimates for the arrays. Records of groups the
 // account does not monitor are left out; the groups written come back.
@@ -79,6 +79,9 @@ const char* const kTalksOneStatement =
     "  ON CONFLICT (wxid, member_wxid, month, group_wxid) DO UPDATE SET"
     "  talk_number = talk_months.talk_number + excluded.talk_number,"
     "  day_bits = talk_months.day_bits | excluded.day_bits),"
+    " totals AS (INSERT INTO member_totals (wxid, member_wxid, talk_number)"
+    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
+    "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
     " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
     "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
@@ -148,8 +151,9 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
+    TalkMonths::dropGroup(ctx.db, ctx.account, g);
     static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members",
-                                         "talk_totals", "talk_months", "leaves",
+                                         "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
     for (const char* t : tables)
         ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
@@ -314,7 +318,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         QVariantList binds;
         for (int c = 1; c < 7; ++c)
             binds << Storage::arrayLiteral(rows, 7, c, c != 4);
-        binds << wxid << wxid << wxid << wxid << wxid << wxid;
+        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
         // Nothing written: every group of the report is unmonitored (a report that raced a
         // cancel), refused so that the client drops it.
         if (db.select(QLatin1String(kTalksOneStatement), binds).isEmpty())
@@ -391,7 +395,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                                   " talk_number = talk_daily.talk_number + excluded.talk_number,"
                                   " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
 
-    // Each member's month row: the messages added, the day's bit set.
+    // Each member's month row: the messages added, the day's bit set; and the member's total.
     QMap<std::tuple<QString, QString, QString>, QPair<qint64, qint64>> months; // (member, month, group) ->
     for (const TalkRecord& r : qAsConst(kept)) {
         auto& x = months[std::make_tuple(r.member, TalkMonths::month(r.day), r.group)];
@@ -409,6 +413,17 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                    QStringLiteral("ON CONFLICT (wxid, member_wxid, month, group_wxid) DO UPDATE SET"
                                   " talk_number = talk_months.talk_number + excluded.talk_number,"
                                   " day_bits = talk_months.day_bits | excluded.day_bits"));
+    QMap<QString, qint64> memberTotals;
+    for (const TalkRecord& r : qAsConst(kept))
+        memberTotals[r.member] += r.number;
+    QVariantList totalRowsOfMembers;
+    for (auto it = memberTotals.cbegin(); it != memberTotals.cend(); ++it)
+        totalRowsOfMembers << wxid << it.key() << *it;
+    db.insertBatch(QStringLiteral("member_totals"),
+                   {QStringLiteral("wxid"), QStringLiteral("member_wxid"), QStringLiteral("talk_number")},
+                   {text, text, bigint}, totalRowsOfMembers,
+                   QStringLiteral("ON CONFLICT (wxid, member_wxid) DO UPDATE SET"
+                                  " talk_number = member_totals.talk_number + excluded.talk_number"));
 
     // All-time figures per group: messages, and members who ever spoke.
     QMap<QString, QPair<qint64, qint64>> totals;

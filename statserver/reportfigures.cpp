@@ -14,6 +14,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -48,6 +49,117 @@ QJsonArray toArray(const QVector<qint64>& v)
 double share(int count, int size)
 {
     return size > 0 ? qRound(10000.0 * count / size) / 10000.0 : 0.0;
+}
+
+struct Leader
+{
+    QString id;
+    qint64 talk = 0;
+};
+
+// The range's messages per member over the monitored groups: whole months from the month rows,
+// the days before and after them from the member rows (live talks and uploaded days); only
+// of the members `ids` when given. Appends its values to binds.
+QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, const QVariantList& ids, QVariantList* binds)
+{
+    const QString only = ids.isEmpty() ? QString()
+                                       : QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1)
+                                             + QLatin1Char(')');
+    QStringList parts;
+    if (cover.hasWhole()) {
+        // The group test is kept off the group index ("|| ''"), so that the rows are read in
+        // member order from the key, not looked up one by one from the index.
+        parts << QStringLiteral("SELECT s.member_wxid, s.talk_number AS n FROM talk_months s WHERE s.wxid = ?")
+                     + only.arg(QLatin1Char('s'))
+                     + QStringLiteral(" AND s.month BETWEEN ? AND ? AND s.group_wxid || '' IN"
+                                      " (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
+        *binds << wxid << ids << cover.wholeFrom << cover.wholeTo << wxid;
+    }
+    for (const auto& span : cover.partial) {
+        const QString s = dayText(span.first), e = dayText(span.second);
+        parts << QStringLiteral("SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
+                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?")
+                     + only.arg(QLatin1Char('t'))
+                     + QStringLiteral(" WHERE g.wxid = ? UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
+                                      " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
+                                      " AND h.day BETWEEN ? AND ? AND h.talk_number > 0")
+                     + only.arg(QLatin1Char('h')) + QStringLiteral(" WHERE g.wxid = ?");
+        *binds << s << e << ids << wxid << s << e << ids << wxid;
+    }
+    return QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+// Every member's messages of the range, the most first (then by id).
+QVector<Leader> leadersByScan(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit)
+{
+    QVariantList binds;
+    const QString sql = memberSumsSql(cover, wxid, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
+    QVector<Leader> out;
+    for (const Row& r : db.select(sql, binds << limit))
+        out.append({r.at(0).toString(), r.at(1).toLongLong()});
+    return out;
+}
+
+// The same from the members with most messages overall: no range holds more of a member's
+// messages than their total, so once `limit` members of those read have more in the range than
+// the total of any member not read yet, the others cannot be among the leaders. Reads a page of
+// members at a time; false when a few pages did not settle it.
+bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit, QVector<Leader>* out)
+{
+    const int kPage = 64, kPages = 4;
+    // A fixed number of places (the last id repeated), so one statement text serves.
+    auto padded = [&](QVariantList ids) {
+        while (!ids.isEmpty() && ids.size() < kPage)
+            ids << ids.last();
+        return ids;
+    };
+    QHash<QString, qint64> talk;
+    for (int page = 0; page < kPages; ++page) {
+        const Rows candidates = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
+                                                         " ORDER BY talk_number DESC, member_wxid LIMIT ? OFFSET ?"),
+                                          {wxid, kPage, page * kPage});
+        QVariantList ids;
+        for (const Row& r : candidates) {
+            ids << r.at(0);
+            talk.insert(r.at(0).toString(), 0);
+        }
+        if (!ids.isEmpty()) {
+            QVariantList binds;
+            const QString sql = memberSumsSql(cover, wxid, padded(ids), &binds);
+            for (const Row& r : db.select(sql, binds))
+                talk[r.at(0).toString()] = r.at(1).toLongLong();
+        }
+        QVector<qint64> values;
+        for (qint64 v : qAsConst(talk))
+            if (v > 0)
+                values << v;
+        std::sort(values.begin(), values.end(), std::greater<qint64>());
+        const bool allRead = candidates.size() < kPage;
+        const qint64 bound = allRead ? 0 : candidates.last().at(1).toLongLong();
+        if (!allRead && (values.size() < limit || values.at(limit - 1) <= bound))
+            continue;
+        // Settled: the leaders are the members with at least the last leader's messages, in the
+        // store's order of ids among equals.
+        const qint64 least = values.isEmpty() ? 1 : values.at(qMin(limit, values.size()) - 1);
+        QVariantList chosen;
+        for (auto it = talk.cbegin(); it != talk.cend(); ++it)
+            if (it.value() > 0 && it.value() >= least)
+                chosen << it.key();
+        if (chosen.size() > kPage)
+            return false;
+        out->clear();
+        if (chosen.isEmpty())
+            return true;
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid FROM member_totals WHERE wxid = ? AND member_wxid IN (?")
+                                          + QStringLiteral(", ?").repeated(kPage - 1) + QStringLiteral(") ORDER BY 1"),
+                                      QVariantList{wxid} + padded(chosen)))
+            out->append({r.at(0).toString(), talk.value(r.at(0).toString())});
+        std::stable_sort(out->begin(), out->end(), [](const Leader& a, const Leader& b) { return a.talk > b.talk; });
+        out->resize(qMin(limit, out->size()));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -195,35 +307,16 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
     for (int i = 0; i < rows.size() && i < limit; ++i)
         groupList.append(rows.at(i));
 
-    // The leaders by messages over all monitored groups: whole months from the month rows,
-    // the days before and after them from the member rows (live talks and uploaded days).
+    // The leaders by messages over all monitored groups.
     const TalkMonths::Cover cover = TalkMonths::cover(start, end);
-    const QString monitoredSql = QStringLiteral("group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
-    QStringList parts;
-    QVariantList binds;
-    if (cover.hasWhole()) {
-        parts << QStringLiteral("SELECT member_wxid, talk_number AS n FROM talk_months WHERE wxid = ?"
-                                " AND month BETWEEN ? AND ? AND ") + monitoredSql;
-        binds << wxid << cover.wholeFrom << cover.wholeTo << wxid;
-    }
-    for (const auto& span : cover.partial) {
-        parts << QStringLiteral(
-            "SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
-            " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ? WHERE g.wxid = ?"
-            " UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
-            " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0"
-            " WHERE g.wxid = ?");
-        binds << dayText(span.first) << dayText(span.second) << wxid << dayText(span.first) << dayText(span.second)
-              << wxid;
-    }
+    QVector<Leader> top;
+    if (!leadersByBound(db, wxid, cover, limit, &top))
+        top = leadersByScan(db, wxid, cover, limit);
     QStringList leaders;
     QVector<qint64> leaderTalk;
-    for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid"
-                                                 " ORDER BY 2 DESC, 1 LIMIT ?")
-                                      .arg(parts.join(QStringLiteral(" UNION ALL "))),
-                                  binds << limit)) {
-        leaders << r.at(0).toString();
-        leaderTalk << r.at(1).toLongLong();
+    for (const Leader& l : qAsConst(top)) {
+        leaders << l.id;
+        leaderTalk << l.talk;
     }
     // Their distinct days and groups from their month rows of the range: a day counts once over
     // the groups (the bits of a month OR-ed), a group once over the months.
@@ -239,7 +332,8 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
         for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, month, group_wxid, day_bits FROM talk_months"
                                                      " WHERE wxid = ? AND member_wxid IN (?")
                                           + QStringLiteral(", ?").repeated(limit - 1)
-                                          + QStringLiteral(") AND month BETWEEN ? AND ? AND ") + monitoredSql,
+                                          + QStringLiteral(") AND month BETWEEN ? AND ? AND group_wxid || '' IN"
+                                                           " (SELECT group_wxid FROM act_groups WHERE wxid = ?)"),
                                       QVariantList{wxid} + ids + QVariantList{cover.firstMonth, cover.lastMonth, wxid})) {
             const QString member = r.at(0).toString(), month = r.at(1).toString();
             const qint64 mask = month == cover.firstMonth ? cover.firstMask

@@ -80,7 +80,8 @@ QStringList Retention::forget(Storage& db, const QString& member, const QString&
                                    " WHERE wxid = ? AND group_wxid = ? AND day = ?"),
                     {r.at(2), a, r.at(0), r.at(1)});
         const QVariantList am{a, member};
-        for (const char* t : {"talks", "talk_members", "talk_months", "leaves", "h_members", "h_member_daily", "h_leaves"})
+        for (const char* t : {"talks", "talk_members", "talk_months", "member_totals", "leaves", "h_members",
+                              "h_member_daily", "h_leaves"})
             n += db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND member_wxid = ?").arg(QLatin1String(t)), am);
         // Invitations the member made are the member's; joins of others keep no inviter.
         n += db.exec(QStringLiteral("DELETE FROM joins WHERE wxid = ? AND (member_wxid = ?"
@@ -131,6 +132,7 @@ QStringList Retention::purge(Storage& db, const QDate& before, const QString& ac
             TalkMonths::rebuild(db, QStringLiteral("wxid = ? AND month = ?"), {a, month},
                                 QStringLiteral("wxid = ? AND day BETWEEN ? AND ?"),
                                 {a, TalkMonths::firstDay(month), TalkMonths::lastDay(month)});
+        TalkMonths::rebuildTotals(db, QStringLiteral("wxid = ?"), {a});
         // Members who spoke only before the day no longer count as speakers of their group.
         n += db.exec(QStringLiteral("DELETE FROM talk_members WHERE wxid = ? AND NOT EXISTS (SELECT 1 FROM talks t"
                                     " WHERE t.wxid = talk_members.wxid AND t.group_wxid = talk_members.group_wxid"

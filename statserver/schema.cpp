@@ -115,15 +115,18 @@ const char* const kV3[] = {
     "CREATE INDEX member_counts_size ON member_counts (wxid, group_wxid, member_number)",
 };
 
-// Version 4: the member rows summed per member, month and group (see TalkMonths), so that a
-// year's distinct days, groups and speakers read up to 12 rows per member and group instead
-// of up to 365; filled from the rows already stored.
+// Version 4: the member rows summed per member, month and group, and per member (see
+// TalkMonths), so that a year's distinct days, groups and speakers read up to 12 rows per
+// member and group instead of up to 365; filled from the rows already stored.
 const char* const kV4[] = {
     "CREATE TABLE talk_months (wxid TEXT NOT NULL, member_wxid TEXT NOT NULL, month TEXT NOT NULL,"
     " group_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL, day_bits BIGINT NOT NULL,"
     " PRIMARY KEY (wxid, member_wxid, month, group_wxid))",
     // A group's speakers of a range, from the index alone.
     "CREATE INDEX talk_months_group ON talk_months (wxid, group_wxid, month, member_wxid, day_bits)",
+    "CREATE TABLE member_totals (wxid TEXT NOT NULL, member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, member_wxid))",
+    "CREATE INDEX member_totals_rank ON member_totals (wxid, talk_number DESC, member_wxid)",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
@@ -168,6 +171,7 @@ void Schema::migrate(Storage& db)
             for (const char* stmt : kV4)
                 db.execRaw(tableSql(stmt, sqlite));
             db.exec(TalkMonths::rebuildSql(QStringLiteral("1 = 1")));
+            db.exec(TalkMonths::rebuildTotalsSql(QStringLiteral("1 = 1")));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

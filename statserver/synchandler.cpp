@@ -128,6 +128,11 @@ void SyncHandler::plan(const QString& w, const QString& type, const QString& g, 
                                                               " AND day BETWEEN ? AND ?")),
                         rowBinds + rowBinds});
         }
+        if (!sorted.isEmpty()) {
+            const QString member = QStringLiteral("wxid = ? AND member_wxid = ?");
+            out.append({TalkMonths::deleteTotalsSql(member), {w, m}});
+            out.append({TalkMonths::rebuildTotalsSql(member), {w, m}});
+        }
     } else if (type == QLatin1String("out_list")) {
         const QString t = ApiContext::time(o, QStringLiteral("ctime"), false);
         out.append({QStringLiteral("INSERT INTO h_leaves (wxid, group_wxid, member_wxid, ctime, day) VALUES (?, ?, ?, ?, ?)"

@@ -90,3 +90,32 @@ void TalkMonths::rebuild(Storage& db, const QString& monthFilter, const QVariant
     db.exec(deleteSql(monthFilter), monthBinds);
     db.exec(rebuildSql(filter), binds + binds);
 }
+
+QString TalkMonths::deleteTotalsSql(const QString& filter)
+{
+    return QStringLiteral("DELETE FROM member_totals WHERE ") + filter;
+}
+
+QString TalkMonths::rebuildTotalsSql(const QString& filter)
+{
+    return QStringLiteral("INSERT INTO member_totals (wxid, member_wxid, talk_number) SELECT wxid, member_wxid,"
+                          " SUM(talk_number) FROM talk_months WHERE %1 GROUP BY wxid, member_wxid").arg(filter);
+}
+
+void TalkMonths::rebuildTotals(Storage& db, const QString& filter, const QVariantList& binds)
+{
+    db.exec(deleteTotalsSql(filter), binds);
+    db.exec(rebuildTotalsSql(filter), binds);
+}
+
+void TalkMonths::dropGroup(Storage& db, const QString& wxid, const QString& group)
+{
+    const QString members = QStringLiteral(" AND member_wxid IN (SELECT member_wxid FROM talk_months WHERE wxid = ?"
+                                           " AND group_wxid = ?)");
+    db.exec(QStringLiteral("UPDATE member_totals SET talk_number = talk_number - COALESCE((SELECT SUM(s.talk_number)"
+                           " FROM talk_months s WHERE s.wxid = member_totals.wxid AND s.member_wxid = member_totals.member_wxid"
+                           " AND s.group_wxid = ?), 0) WHERE wxid = ?") + members,
+            {group, wxid, wxid, group});
+    db.exec(QStringLiteral("DELETE FROM member_totals WHERE wxid = ? AND talk_number <= 0") + members, {wxid, wxid, group});
+    db.exec(QStringLiteral("DELETE FROM talk_months WHERE wxid = ? AND group_wxid = ?"), {wxid, group});
+}

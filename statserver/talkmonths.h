@@ -44,6 +44,16 @@ public:
     static QString rebuildSql(const QString& filter);
     static void rebuild(Storage& db, const QString& monthFilter, const QVariantList& monthBinds,
                         const QString& filter, const QVariantList& binds);
+    // member_totals: each member's messages over all groups and all time, the sum of their
+    // month rows; no range holds more of a member's messages, which lets the report find its
+    // leaders among the members with most messages overall. Statements that set the rows of
+    // `filter` (on wxid and member_wxid) to their month rows again, with its binds each.
+    static QString deleteTotalsSql(const QString& filter);
+    static QString rebuildTotalsSql(const QString& filter);
+    static void rebuildTotals(Storage& db, const QString& filter, const QVariantList& binds);
+    // Takes a group's month rows out of the summary and its messages out of the totals.
+    static void dropGroup(Storage& db, const QString& wxid, const QString& group);
+
     // First and last day text of a "yyyy-MM" month, for filters on days.
     static QString firstDay(const QString& month) { return month + QStringLiteral("-01"); }
     static QString lastDay(const QString& month) { return month + QStringLiteral("-31"); }

@@ -288,6 +288,22 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
                                  {"talk_number", 1 + i % 5},
                                  {"first_talk_time", ""},
                                  {"last_talk_time", ""}});
+    // Many members of a message or two: ties at the last leader's count, and leaders that are
+    // not among the members with most messages overall.
+    for (int i = 0; i < 300; ++i)
+        talks.append(QJsonObject{{"date", first.addDays((i * 11) % 107).toString(Qt::ISODate)},
+                                 {"group_wxid", group(1 + i % 3)},
+                                 {"member_wxid", QStringLiteral("x%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"talk_number", 1 + i % 3},
+                                 {"first_talk_time", ""},
+                                 {"last_talk_time", ""}});
+    // A hundred members with more messages overall than the others, all on one early day: the
+    // leaders of a range without it are found past them; of a range with it, among a hundred
+    // equals.
+    for (int i = 0; i < 100; ++i)
+        talks.append(QJsonObject{{"date", "2026-03-05"}, {"group_wxid", "g2"},
+                                 {"member_wxid", QStringLiteral("y%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"talk_number", 40}, {"first_talk_time", ""}, {"last_talk_time", ""}});
     // Busy members of one day each, just outside the mid-month ranges below.
     for (const auto& edge : {qMakePair(QStringLiteral("2026-03-16"), QStringLiteral("m21")),
                              qMakePair(QStringLiteral("2026-06-13"), QStringLiteral("m22")),
@@ -393,6 +409,15 @@ void TestFigures::fromMonths()
              "SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = '%1' UNION"
              " SELECT group_wxid, member_wxid, day FROM h_member_daily WHERE wxid = '%1' AND talk_number > 0").arg(w)))
         talkDays[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()].insert(r.at(2).toString());
+    // Each member's total over all groups and all time.
+    QMap<QString, qint64> totals;
+    for (auto it = months.cbegin(); it != months.cend(); ++it)
+        totals[it.key().section(QLatin1Char(' '), 0, 0)] += it->talk;
+    QMap<QString, qint64> storedTotals;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT member_wxid, talk_number FROM member_totals WHERE wxid = '%1'").arg(w)))
+        storedTotals.insert(r.at(0).toString(), r.at(1).toLongLong());
+    QCOMPARE(storedTotals, totals);
     QMap<QString, Cell> stored;
     for (const QVariantList& r : store.select(QStringLiteral(
              "SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months WHERE wxid = '%1'").arg(w)))
@@ -479,9 +504,12 @@ void TestFigures::monthsMigrated()
     StorePeek store(server->dbUrl());
     const QString rows = QStringLiteral("SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months"
                                         " WHERE wxid = '%1' ORDER BY 1, 2, 3").arg(w);
-    const QList<QVariantList> kept = store.select(rows);
+    const QString totals = QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = '%1'"
+                                          " ORDER BY 1").arg(w);
+    const QList<QVariantList> kept = store.select(rows), keptTotals = store.select(totals);
     QVERIFY(kept.size() > 20);
     QVERIFY(store.exec(QStringLiteral("DROP TABLE talk_months")));
+    QVERIFY(store.exec(QStringLiteral("DROP TABLE member_totals")));
     QVERIFY(store.exec(QStringLiteral("UPDATE schema_version SET version = 3")));
     // Any command migrates the store it opens; this one removes nothing.
     QProcess p;
@@ -495,6 +523,7 @@ void TestFigures::monthsMigrated()
     for (int i = 0; i < kept.size(); ++i)
         for (int c = 0; c < 5; ++c)
             QVERIFY2(rebuilt.at(i).at(c).toString() == kept.at(i).at(c).toString(), qPrintable(kept.at(i).at(0).toString()));
+    QCOMPARE(store.select(totals), keptTotals);
 }
 
 QTEST_GUILESS_MAIN(TestFigures)
