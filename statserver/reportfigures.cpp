@@ -57,35 +57,36 @@ struct Leader
     qint64 talk = 0;
 };
 
-// The range's messages per member over the monitored groups: whole months from the month rows,
-// the days before and after them from the member rows (live talks and uploaded days); only
-// of the members `ids` when given. Appends its values to binds.
-QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, const QVariantList& ids, QVariantList* binds)
+// The range's messages per member over the monitored groups: whole months from the month rows
+// (`whole`), the days before and after them from the member rows (live talks and uploaded
+// days; `partial`); the whole months only of the members `ids` when given. Appends its values
+// to binds.
+QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, bool whole, bool partial,
+                      const QVariantList& ids, QVariantList* binds)
 {
-    const QString only = ids.isEmpty() ? QString()
-                                       : QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1)
-                                             + QLatin1Char(')');
     QStringList parts;
-    if (cover.hasWhole()) {
+    if (whole && cover.hasWhole()) {
         // The group test is kept off the group index ("|| ''"), so that the rows are read in
         // member order from the key, not looked up one by one from the index.
         parts << QStringLiteral("SELECT s.member_wxid, s.talk_number AS n FROM talk_months s WHERE s.wxid = ?")
-                     + only.arg(QLatin1Char('s'))
+                     + (ids.isEmpty() ? QString()
+                                      : QStringLiteral(" AND s.member_wxid IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1)
+                                            + QLatin1Char(')'))
                      + QStringLiteral(" AND s.month BETWEEN ? AND ? AND s.group_wxid || '' IN"
                                       " (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
         *binds << wxid << ids << cover.wholeFrom << cover.wholeTo << wxid;
     }
-    for (const auto& span : cover.partial) {
+    for (const auto& span : partial ? cover.partial : QVector<QPair<QDate, QDate>>()) {
         const QString s = dayText(span.first), e = dayText(span.second);
         parts << QStringLiteral("SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
-                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?")
-                     + only.arg(QLatin1Char('t'))
-                     + QStringLiteral(" WHERE g.wxid = ? UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
-                                      " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
-                                      " AND h.day BETWEEN ? AND ? AND h.talk_number > 0")
-                     + only.arg(QLatin1Char('h')) + QStringLiteral(" WHERE g.wxid = ?");
-        *binds << s << e << ids << wxid << s << e << ids << wxid;
+                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ? WHERE g.wxid = ?"
+                                " UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
+                                " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
+                                " AND h.day BETWEEN ? AND ? AND h.talk_number > 0 WHERE g.wxid = ?");
+        *binds << s << e << wxid << s << e << wxid;
     }
+    if (parts.isEmpty())
+        return QString();
     return QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid")
         .arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
@@ -94,7 +95,7 @@ QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, const
 QVector<Leader> leadersByScan(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit)
 {
     QVariantList binds;
-    const QString sql = memberSumsSql(cover, wxid, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
+    const QString sql = memberSumsSql(cover, wxid, true, true, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
     QVector<Leader> out;
     for (const Row& r : db.select(sql, binds << limit))
         out.append({r.at(0).toString(), r.at(1).toLongLong()});
@@ -114,7 +115,14 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
             ids << ids.last();
         return ids;
     };
-    QHash<QString, qint64> talk;
+    // The days around the whole months are few: read once for every member (a member index
+    // on the day rows would cost every write).
+    QHash<QString, qint64> partial, talk;
+    QVariantList partialBinds;
+    const QString partialSql = memberSumsSql(cover, wxid, false, true, {}, &partialBinds);
+    if (!partialSql.isEmpty())
+        for (const Row& r : db.select(partialSql, partialBinds))
+            partial.insert(r.at(0).toString(), r.at(1).toLongLong());
     for (int page = 0; page < kPages; ++page) {
         const Rows candidates = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
                                                          " ORDER BY talk_number DESC, member_wxid LIMIT ? OFFSET ?"),
@@ -122,14 +130,13 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
         QVariantList ids;
         for (const Row& r : candidates) {
             ids << r.at(0);
-            talk.insert(r.at(0).toString(), 0);
+            talk.insert(r.at(0).toString(), partial.value(r.at(0).toString()));
         }
-        if (!ids.isEmpty()) {
-            QVariantList binds;
-            const QString sql = memberSumsSql(cover, wxid, padded(ids), &binds);
+        QVariantList binds;
+        const QString sql = memberSumsSql(cover, wxid, true, false, padded(ids), &binds);
+        if (!ids.isEmpty() && !sql.isEmpty())
             for (const Row& r : db.select(sql, binds))
-                talk[r.at(0).toString()] = r.at(1).toLongLong();
-        }
+                talk[r.at(0).toString()] += r.at(1).toLongLong();
         QVector<qint64> values;
         for (qint64 v : qAsConst(talk))
             if (v > 0)
@@ -377,32 +384,28 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
     const QVector<MemberEvent> joins = events(QStringLiteral(
         "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
         " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
-    // Leaves and talks matter only for members who joined in the window: the store keeps the
-    // others back, so a window's talks are not all carried over to the server.
-    const QString joined = QStringLiteral(
-        " AND (group_wxid, member_wxid) IN (SELECT group_wxid, member_wxid FROM joins WHERE wxid = ?"
-        " AND source = 'group' AND day >= ? UNION SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ?"
-        " AND day >= ?)");
+    // Leaves and talks matter only for members who joined in the window (cohorts() keeps those
+    // of the leaves): the window's leaves are few, its talks many, so talks are read by a seek
+    // per join into the month rows, the days taken from the bits. A member who joined twice is
+    // read twice; the days are a set.
     const QVariantList window{wxid, dayText(first), wxid, dayText(first)};
     QVector<MemberEvent> leaves;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?")
-                                      + joined
-                                      + QStringLiteral(" UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
-                                                       " WHERE wxid = ? AND day >= ?")
-                                      + joined,
-                                  window + window + window))
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
+                                                 " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
+                                                 " WHERE wxid = ? AND day >= ?"),
+                                  window))
         if (monitored.contains(r.at(0).toString()))
             leaves.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
-    // Their days with messages from their month rows (a seek per joined member), the days
-    // taken from the bits.
     QVector<TalkDay> talks;
+    const QString month = TalkMonths::month(first);
     for (const Row& r : db.select(QStringLiteral(
-                                      "SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM (SELECT group_wxid,"
-                                      " member_wxid FROM joins WHERE wxid = ? AND source = 'group' AND day >= ? UNION"
-                                      " SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ? AND day >= ?) j"
-                                      " JOIN talk_months s ON s.wxid = ? AND s.member_wxid = j.member_wxid"
-                                      " AND s.group_wxid = j.group_wxid AND s.month >= ?"),
-                                  window + QVariantList{wxid, TalkMonths::month(first)})) {
+                                      "SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM joins j JOIN talk_months s"
+                                      " ON s.wxid = j.wxid AND s.member_wxid = j.member_wxid AND s.month >= ?"
+                                      " AND s.group_wxid = j.group_wxid WHERE j.wxid = ? AND j.source = 'group' AND j.day >= ?"
+                                      " UNION ALL SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM h_joins j"
+                                      " JOIN talk_months s ON s.wxid = j.wxid AND s.member_wxid = j.member_wxid"
+                                      " AND s.month >= ? AND s.group_wxid = j.group_wxid WHERE j.wxid = ? AND j.day >= ?"),
+                                  {month, wxid, dayText(first), month, wxid, dayText(first)})) {
         const QString group = r.at(0).toString();
         if (!monitored.contains(group))
             continue;

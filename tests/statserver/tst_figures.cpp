@@ -327,6 +327,12 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
             data.append(QJsonObject{{"member_wxid", member(j.first)}, {"invite_wxid", ""}, {"ctime", j.second}});
         return QJsonObject{{"source_type", "group"}, {"data_type", "invite_list"}, {"group_wxid", group(g)}, {"data", data}};
     };
+    auto left = [&](int g, const QVector<QPair<int, const char*>>& leaves) { // (member, time)
+        QJsonArray data;
+        for (const auto& l : leaves)
+            data.append(QJsonObject{{"member_wxid", member(l.first)}, {"ctime", l.second}});
+        return QJsonObject{{"source_type", "group"}, {"data_type", "out_list"}, {"group_wxid", group(g)}, {"data", data}};
+    };
     auto post = [&](const QString& path, const QJsonValue& body) {
         const StatClient::Reply r = client.post(path, body);
         return r.status == 200 && r.errcode() == 0;
@@ -345,7 +351,12 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
         // Joins of the retention's window (in a monitored group, and in one that is not).
         || !post(addTask, QJsonArray{joined(1, {{1, "2026-03-02 10:00:00"}, {2, "2026-04-10 10:00:00"}, {5, "2026-05-20 09:00:00"}}),
                                      joined(2, {{1, "2026-03-20 10:00:00"}, {3, "2026-01-05 10:00:00"}}),
-                                     joined(5, {{2, "2026-03-02 10:00:00"}})})
+                                     joined(5, {{2, "2026-03-02 10:00:00"}}),
+                                     // Leaves: of joined members (one back again), of one who
+                                     // joined before the window.
+                                     left(1, {{2, "2026-04-20 10:00:00"}, {5, "2026-05-21 10:00:00"}, {7, "2026-03-01 10:00:00"}}),
+                                     left(2, {{1, "2026-03-25 10:00:00"}, {3, "2026-02-02 10:00:00"}}),
+                                     joined(2, {{3, "2026-03-09 10:00:00"}})})
         || !post(QStringLiteral("/group-stat/deleteGroupStat"), QJsonObject{{"wxid", w}, {"group_wxid", "g4"}})
         || !post(QStringLiteral("/group-stat/setGroupStat"), QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{"g4"}}}))
         return QString();
@@ -447,7 +458,7 @@ void TestFigures::fromMonths()
         QCOMPARE(n(o.value(QStringLiteral("active_day_number"))), qint64(x.days.size()));
         QCOMPARE(n(o.value(QStringLiteral("group_number"))), qint64(x.groups.size()));
     }
-    // Retention: who spoke in each week from their join on, from the same days.
+    // Retention: who stayed and who spoke in each week from their join on.
     const QJsonArray cohorts = QJsonDocument::fromJson(
         fetch(server->baseUrl() + QStringLiteral("/hand/api/retention?wxid=%1&weeks=26").arg(w), cookie).body)
         .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("cohorts")).toArray();
@@ -456,14 +467,33 @@ void TestFigures::fromMonths()
     QVector<QVector<int>> spoke(26);
     for (int c = 0; c < 26; ++c)
         spoke[c].fill(0, 26 - c);
+    QVector<QVector<int>> retained = spoke;
     QVector<int> sizes(26, 0);
+    QMap<QString, QMap<QString, bool>> events; // "group member" -> time -> joined (leaves after joins at a time)
     for (const QVariantList& r : store.select(QStringLiteral(
-             "SELECT group_wxid, member_wxid, MIN(ctime) FROM h_joins WHERE wxid = '%1' GROUP BY group_wxid, member_wxid").arg(w))) {
+             "SELECT group_wxid, member_wxid, ctime, 1 FROM h_joins WHERE wxid = '%1' UNION ALL"
+             " SELECT group_wxid, member_wxid, ctime, 0 FROM h_leaves WHERE wxid = '%1'").arg(w))) {
+        QMap<QString, bool>& e = events[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()];
+        const QString t = r.at(2).toString();
+        e.insert(t, r.at(3).toInt() == 1 && !(e.contains(t) && !e.value(t)));
+    }
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, MIN(ctime) FROM h_joins WHERE wxid = '%1' AND day >= '2025-12-22'"
+             " GROUP BY group_wxid, member_wxid").arg(w))) {
         if (!monitored.contains(r.at(0).toString()))
             continue;
         const QString joinDay = r.at(2).toString().left(10);
         const int c = int(windowStart.daysTo(QDate::fromString(joinDay, Qt::ISODate)) / 7);
         ++sizes[c];
+        const QMap<QString, bool> e = events.value(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString());
+        for (int k = 0; c + k < 26; ++k) {
+            const QString weekEnd = windowStart.addDays(7 * (c + k) + 6).toString(Qt::ISODate) + QStringLiteral(" 23:59:59");
+            bool in = false;
+            for (auto it = e.cbegin(); it != e.cend(); ++it)
+                if (it.key() >= r.at(2).toString() && it.key() <= weekEnd)
+                    in = it.value();
+            retained[c][k] += in ? 1 : 0;
+        }
         QSet<int> weeks;
         for (const QString& day : talkDays.value(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()))
             if (day >= joinDay && day <= Backends::today())
@@ -478,6 +508,10 @@ void TestFigures::fromMonths()
         QCOMPARE(got.size(), spoke.at(c).size());
         for (int k = 0; k < got.size(); ++k)
             QVERIFY2(got.at(k).toInt() == spoke.at(c).at(k), qPrintable(QStringLiteral("cohort %1 week %2").arg(c).arg(k)));
+        const QJsonArray kept = o.value(QStringLiteral("retained")).toArray();
+        QCOMPARE(kept.size(), retained.at(c).size());
+        for (int k = 0; k < kept.size(); ++k)
+            QVERIFY2(kept.at(k).toInt() == retained.at(c).at(k), qPrintable(QStringLiteral("retained %1 week %2").arg(c).arg(k)));
     }
     // Speakers of each group (no uploaded group days here, so the member rows decide).
     StatClient client(server->baseUrl(), server->token(w));
