@@ -35,10 +35,11 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
         // last month by their bits), a shorter one the member rows of its days.
         const TalkMonths::Cover cover = TalkMonths::cover(range.start, range.end);
         const Rows speakers = cover.hasWhole()
-            ? db.select(QStringLiteral("SELECT g.group_wxid, (SELECT COUNT(DISTINCT s.member_wxid) FROM talk_months s"
+            // Grouped rather than COUNT(DISTINCT), which PostgreSQL sorts for (half the time).
+            ? db.select(QStringLiteral("SELECT g.group_wxid, (SELECT COUNT(*) FROM (SELECT s.member_wxid FROM talk_months s"
                                        " WHERE s.wxid = g.wxid AND s.group_wxid = g.group_wxid AND s.month BETWEEN ? AND ?"
                                        " AND ") + TalkMonths::inRangeSql(QStringLiteral("s"))
-                            + QStringLiteral(") FROM act_groups g WHERE g.wxid = ?"),
+                            + QStringLiteral(" GROUP BY s.member_wxid) u) FROM act_groups g WHERE g.wxid = ?"),
                         QVariantList{cover.firstMonth, cover.lastMonth} + TalkMonths::inRangeBinds(cover) + QVariantList{w})
             : db.select(QStringLiteral(
                             "SELECT g.group_wxid, (SELECT COUNT(*) FROM ("
