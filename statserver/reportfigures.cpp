@@ -57,36 +57,36 @@ struct Leader
     qint64 talk = 0;
 };
 
-// The range's messages per member over the monitored groups: whole months from the month rows
-// (`whole`), the days before and after them from the member rows (live talks and uploaded
-// days; `partial`); the whole months only of the members `ids` when given. Appends its values
-// to binds.
-QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, bool whole, bool partial,
-                      const QVariantList& ids, QVariantList* binds)
+// The range's messages per member over the monitored groups: whole months from the month rows,
+// the days before and after them from the member rows (live talks and uploaded days); only of
+// the members `ids` when given. Appends its values to binds.
+QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, const QVariantList& ids, QVariantList* binds)
 {
+    const QString in = QStringLiteral(" IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1) + QLatin1Char(')');
     QStringList parts;
-    if (whole && cover.hasWhole()) {
+    if (cover.hasWhole()) {
         // The group test is kept off the group index ("|| ''"), so that the rows are read in
         // member order from the key, not looked up one by one from the index.
         parts << QStringLiteral("SELECT s.member_wxid, s.talk_number AS n FROM talk_months s WHERE s.wxid = ?")
-                     + (ids.isEmpty() ? QString()
-                                      : QStringLiteral(" AND s.member_wxid IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1)
-                                            + QLatin1Char(')'))
+                     + (ids.isEmpty() ? QString() : QStringLiteral(" AND s.member_wxid") + in)
                      + QStringLiteral(" AND s.month BETWEEN ? AND ? AND s.group_wxid || '' IN"
                                       " (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
         *binds << wxid << ids << cover.wholeFrom << cover.wholeTo << wxid;
     }
-    for (const auto& span : partial ? cover.partial : QVector<QPair<QDate, QDate>>()) {
+    // The members are a test on the day rows read, not a key of the read: PostgreSQL would scan
+    // the days once per listed member.
+    const QString only = ids.isEmpty() ? QString() : QStringLiteral(" AND %1.member_wxid || ''") + in;
+    for (const auto& span : cover.partial) {
         const QString s = dayText(span.first), e = dayText(span.second);
         parts << QStringLiteral("SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
-                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ? WHERE g.wxid = ?"
-                                " UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
-                                " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
-                                " AND h.day BETWEEN ? AND ? AND h.talk_number > 0 WHERE g.wxid = ?");
-        *binds << s << e << wxid << s << e << wxid;
+                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?")
+                     + only.arg(QLatin1Char('t'))
+                     + QStringLiteral(" WHERE g.wxid = ? UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
+                                      " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
+                                      " AND h.day BETWEEN ? AND ? AND h.talk_number > 0")
+                     + only.arg(QLatin1Char('h')) + QStringLiteral(" WHERE g.wxid = ?");
+        *binds << s << e << ids << wxid << s << e << ids << wxid;
     }
-    if (parts.isEmpty())
-        return QString();
     return QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid")
         .arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
@@ -95,7 +95,7 @@ QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, bool 
 QVector<Leader> leadersByScan(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit)
 {
     QVariantList binds;
-    const QString sql = memberSumsSql(cover, wxid, true, true, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
+    const QString sql = memberSumsSql(cover, wxid, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
     QVector<Leader> out;
     for (const Row& r : db.select(sql, binds << limit))
         out.append({r.at(0).toString(), r.at(1).toLongLong()});
@@ -115,14 +115,7 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
             ids << ids.last();
         return ids;
     };
-    // The days around the whole months are few: read once for every member (a member index
-    // on the day rows would cost every write).
-    QHash<QString, qint64> partial, talk;
-    QVariantList partialBinds;
-    const QString partialSql = memberSumsSql(cover, wxid, false, true, {}, &partialBinds);
-    if (!partialSql.isEmpty())
-        for (const Row& r : db.select(partialSql, partialBinds))
-            partial.insert(r.at(0).toString(), r.at(1).toLongLong());
+    QHash<QString, qint64> talk;
     for (int page = 0; page < kPages; ++page) {
         const Rows candidates = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
                                                          " ORDER BY talk_number DESC, member_wxid LIMIT ? OFFSET ?"),
@@ -130,13 +123,14 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
         QVariantList ids;
         for (const Row& r : candidates) {
             ids << r.at(0);
-            talk.insert(r.at(0).toString(), partial.value(r.at(0).toString()));
+            talk.insert(r.at(0).toString(), 0);
         }
-        QVariantList binds;
-        const QString sql = memberSumsSql(cover, wxid, true, false, padded(ids), &binds);
-        if (!ids.isEmpty() && !sql.isEmpty())
+        if (!ids.isEmpty()) {
+            QVariantList binds;
+            const QString sql = memberSumsSql(cover, wxid, padded(ids), &binds);
             for (const Row& r : db.select(sql, binds))
-                talk[r.at(0).toString()] += r.at(1).toLongLong();
+                talk[r.at(0).toString()] = r.at(1).toLongLong();
+        }
         QVector<qint64> values;
         for (qint64 v : qAsConst(talk))
             if (v > 0)
