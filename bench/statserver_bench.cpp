@@ -47,6 +47,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -593,11 +595,18 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         {"/group-stat/memberData, one group, a year", "/group-stat/memberData?wxid=" + w + "&group_wxid=" + group
                                                            + "&type=date&start_date=" + fromYear + "&end_date=" + to},
     };
-    std::printf("queries (%d runs each):                      median ms    p99 ms\n", o.repeat);
+    // The server's CPU time per answer (user and system, warm-up included), which the other
+    // builds on a shared machine change less than the wall times.
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    auto cpuPerAnswer = [&](qint64 before, int answers) {
+        return (server.cpuTicks() - before) * tick / answers;
+    };
+    std::printf("queries (%d runs each):                      median ms    p99 ms    CPU ms\n", o.repeat);
     double dailyP99 = 0;
     for (const auto& q : queries) {
+        const qint64 before = server.cpuTicks();
         const Quantiles r = timeQuery(conn, q.target, o.repeat);
-        std::printf("  %-44s %9.2f %9.2f\n", q.name, r.median, r.p99);
+        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.name, r.median, r.p99, cpuPerAnswer(before, o.repeat + 1));
         if (std::string(q.name).rfind("/group-stat/daily", 0) == 0)
             dailyP99 = r.p99;
     }
@@ -619,8 +628,10 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         {"/hand/api/retention, 26 weeks", "/hand/api/retention?wxid=" + w + "&weeks=26"},
     };
     for (const auto& q : reportQueries) {
+        const qint64 before = server.cpuTicks();
         const Quantiles r = timeQuery(report, q.second, std::max(5, o.repeat / 4));
-        std::printf("  %-44s %9.2f %9.2f\n", q.first, r.median, r.p99);
+        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.first, r.median, r.p99,
+                    cpuPerAnswer(before, std::max(5, o.repeat / 4) + 1));
     }
 
     // Ingestion again, for another account, while one report session asks for its figures
