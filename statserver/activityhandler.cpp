@@ -151,13 +151,16 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
-    TalkMonths::dropGroup(ctx.db, ctx.account, g);
     static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members",
                                          "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
-    for (const char* t : tables)
+    for (const char* t : tables) {
+        // The month rows and totals where a talk report takes them: after the day rows.
+        if (qstrcmp(t, "talk_members") == 0)
+            TalkMonths::dropGroup(ctx.db, ctx.account, g);
         ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
                     {ctx.account, g});
+    }
     // Joins reported for invitation statistics stay with those.
     ctx.db.exec(QStringLiteral("DELETE FROM joins WHERE wxid = ? AND group_wxid = ? AND source = 'group'"),
                 {ctx.account, g});

@@ -3,6 +3,8 @@
 #include "clock.h"
 #include "storage.h"
 
+#include <QMap>
+
 namespace {
 
 // Bits of days from..to (1-based, inclusive).
@@ -110,12 +112,17 @@ void TalkMonths::rebuildTotals(Storage& db, const QString& filter, const QVarian
 
 void TalkMonths::dropGroup(Storage& db, const QString& wxid, const QString& group)
 {
-    const QString members = QStringLiteral(" AND member_wxid IN (SELECT member_wxid FROM talk_months WHERE wxid = ?"
-                                           " AND group_wxid = ?)");
-    db.exec(QStringLiteral("UPDATE member_totals SET talk_number = talk_number - COALESCE((SELECT SUM(s.talk_number)"
-                           " FROM talk_months s WHERE s.wxid = member_totals.wxid AND s.member_wxid = member_totals.member_wxid"
-                           " AND s.group_wxid = ?), 0) WHERE wxid = ?") + members,
-            {group, wxid, wxid, group});
-    db.exec(QStringLiteral("DELETE FROM member_totals WHERE wxid = ? AND talk_number <= 0") + members, {wxid, wxid, group});
-    db.exec(QStringLiteral("DELETE FROM talk_months WHERE wxid = ? AND group_wxid = ?"), {wxid, group});
+    // The month rows first, then the totals in member order: the order in which a talk report
+    // takes them, so that the two cannot wait for each other.
+    QMap<QString, qint64> removed;
+    for (const Row& r : db.select(QStringLiteral("DELETE FROM talk_months WHERE wxid = ? AND group_wxid = ?"
+                                                 " RETURNING member_wxid, talk_number"),
+                                  {wxid, group}))
+        removed[r.at(0).toString()] += r.at(1).toLongLong();
+    for (auto it = removed.cbegin(); it != removed.cend(); ++it) {
+        db.exec(QStringLiteral("UPDATE member_totals SET talk_number = talk_number - ? WHERE wxid = ? AND member_wxid = ?"),
+                {*it, wxid, it.key()});
+        db.exec(QStringLiteral("DELETE FROM member_totals WHERE wxid = ? AND member_wxid = ? AND talk_number <= 0"),
+                {wxid, it.key()});
+    }
 }
