@@ -39,7 +39,8 @@ public:
     // Statements that make the rows of the months of `filter`'s days equal to the member rows
     // again: `filter` is a condition on wxid, group_wxid, member_wxid and day of the member rows
     // that selects whole months, `monthFilter` the same rows of the summary (on wxid,
-    // group_wxid, member_wxid and month); each takes its own binds.
+    // group_wxid, member_wxid and month); each takes its own binds, the rebuild's twice (the
+    // live and the uploaded rows).
     static QString deleteSql(const QString& monthFilter);
     static QString rebuildSql(const QString& filter);
     static void rebuild(Storage& db, const QString& monthFilter, const QVariantList& monthBinds,
