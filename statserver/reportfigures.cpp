@@ -115,11 +115,14 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
             ids << ids.last();
         return ids;
     };
+    // All pages in one read: the totals have no index by messages (it would cost every write),
+    // so each read sorts the account's totals.
+    const Rows top = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
+                                              " ORDER BY talk_number DESC, member_wxid LIMIT ?"),
+                               {wxid, kPage * kPages});
     QHash<QString, qint64> talk;
     for (int page = 0; page < kPages; ++page) {
-        const Rows candidates = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
-                                                         " ORDER BY talk_number DESC, member_wxid LIMIT ? OFFSET ?"),
-                                          {wxid, kPage, page * kPage});
+        const Rows candidates = top.mid(page * kPage, kPage);
         QVariantList ids;
         for (const Row& r : candidates) {
             ids << r.at(0);

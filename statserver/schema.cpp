@@ -124,9 +124,10 @@ const char* const kV4[] = {
     " PRIMARY KEY (wxid, member_wxid, month, group_wxid))",
     // A group's speakers of a range, from the index alone.
     "CREATE INDEX talk_months_group ON talk_months (wxid, group_wxid, month, member_wxid, day_bits)",
+    // No index by messages: every talk report changes the totals it holds, and the report's
+    // one top-N read of an account's totals costs less than keeping that index on each write.
     "CREATE TABLE member_totals (wxid TEXT NOT NULL, member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL,"
     " PRIMARY KEY (wxid, member_wxid))",
-    "CREATE INDEX member_totals_rank ON member_totals (wxid, talk_number DESC, member_wxid)",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
@@ -170,6 +171,12 @@ void Schema::migrate(Storage& db)
             const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
             for (const char* stmt : kV4)
                 db.execRaw(tableSql(stmt, sqlite));
+            // Every talk report updates month rows and totals in place: room on their pages
+            // lets PostgreSQL keep an update on the row's page without new index entries.
+            if (!sqlite) {
+                db.execRaw(QStringLiteral("ALTER TABLE talk_months SET (fillfactor = 70)"));
+                db.execRaw(QStringLiteral("ALTER TABLE member_totals SET (fillfactor = 70)"));
+            }
             db.exec(TalkMonths::rebuildSql(QStringLiteral("1 = 1")));
             db.exec(TalkMonths::rebuildTotalsSql(QStringLiteral("1 = 1")));
         }
