@@ -8,6 +8,7 @@
 //                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
+#include "monitoredgroups.h"
 #include "reportsession.h"
 #include "schema.h"
 #include "statserverfixture.h"
@@ -45,6 +46,8 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -448,16 +451,7 @@ Quantiles timeDailySql(const QString& url, const std::string& wxid, const QStrin
         QSqlDatabase db = openPlain(url, QStringLiteral("plain-daily"));
         const QString w = QString::fromStdString(wxid);
         const QStringList sqls = {
-            QStringLiteral("SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date,"
-                           " (SELECT MIN(t.day) FROM talk_daily t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid),"
-                           " (SELECT MIN(h.day) FROM h_group_daily h WHERE h.wxid = g.wxid AND h.group_wxid = g.group_wxid),"
-                           " (SELECT MIN(m.day) FROM h_member_daily m WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid"
-                           " AND m.talk_number > 0),"
-                           " (SELECT MIN(j.day) FROM joins j WHERE j.wxid = g.wxid AND j.group_wxid = g.group_wxid"
-                           " AND j.source = 'group'),"
-                           " (SELECT MIN(l.day) FROM leaves l WHERE l.wxid = g.wxid AND l.group_wxid = g.group_wxid)"
-                           " FROM act_groups g LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-                           " WHERE g.wxid = :w ORDER BY g.seq"),
+            MonitoredGroups::sql().replace(QLatin1Char('?'), QStringLiteral(":w")),
             QStringLiteral("SELECT group_wxid, day, COUNT(*) FROM h_member_daily h WHERE wxid = :w AND day BETWEEN :s AND :e"
                            " AND talk_number > 0 AND NOT EXISTS (SELECT 1 FROM talks t WHERE t.wxid = h.wxid"
                            " AND t.group_wxid = h.group_wxid AND t.day = h.day AND t.member_wxid = h.member_wxid)"
@@ -601,11 +595,18 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         {"/group-stat/memberData, one group, a year", "/group-stat/memberData?wxid=" + w + "&group_wxid=" + group
                                                            + "&type=date&start_date=" + fromYear + "&end_date=" + to},
     };
-    std::printf("queries (%d runs each):                      median ms    p99 ms\n", o.repeat);
+    // The server's CPU time per answer (user and system, warm-up included), which the other
+    // builds on a shared machine change less than the wall times.
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    auto cpuPerAnswer = [&](qint64 before, int answers) {
+        return (server.cpuTicks() - before) * tick / answers;
+    };
+    std::printf("queries (%d runs each):                      median ms    p99 ms    CPU ms\n", o.repeat);
     double dailyP99 = 0;
     for (const auto& q : queries) {
+        const qint64 before = server.cpuTicks();
         const Quantiles r = timeQuery(conn, q.target, o.repeat);
-        std::printf("  %-44s %9.2f %9.2f\n", q.name, r.median, r.p99);
+        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.name, r.median, r.p99, cpuPerAnswer(before, o.repeat + 1));
         if (std::string(q.name).rfind("/group-stat/daily", 0) == 0)
             dailyP99 = r.p99;
     }
@@ -627,8 +628,10 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         {"/hand/api/retention, 26 weeks", "/hand/api/retention?wxid=" + w + "&weeks=26"},
     };
     for (const auto& q : reportQueries) {
+        const qint64 before = server.cpuTicks();
         const Quantiles r = timeQuery(report, q.second, std::max(5, o.repeat / 4));
-        std::printf("  %-44s %9.2f %9.2f\n", q.first, r.median, r.p99);
+        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.first, r.median, r.p99,
+                    cpuPerAnswer(before, std::max(5, o.repeat / 4) + 1));
     }
 
     // Ingestion again, for another account, while one report session asks for its figures

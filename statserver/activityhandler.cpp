@@ -8,10 +8,13 @@
 #include "groupsummary.h"
 #include "monitoredgroups.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 #include <QHash>
 #include <QMap>
 #include <QSet>
+
+#include <tuple>
 
 namespace {
 
@@ -45,7 +48,8 @@ QStringList groupList(const QJsonObject& body)
 // round trip and holds its row locks only while the statement runs; rows are taken in key
 // order (talks, then the day rows, then the group totals) by every request alike. Rows the
 // upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
-// day and, when the member never spoke in the group, of the group's all-time figures. The parts
+// day and, when the member never spoke in the group, of the group's all-time figures. The
+// member's month row and total (TalkMonths) take the messages and the day. The parts
 // are combined by aggregates, never by joins of the report's records, so a large report costs in
 // proportion to its size whatever the planner estimates for the arrays. Records of groups the
 // account does not monitor are left out; the groups written come back.
@@ -68,6 +72,16 @@ const char* const kTalksOneStatement =
     "  GROUP BY day, group_wxid ORDER BY day, group_wxid"
     "  ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET talk_number = talk_daily.talk_number + excluded.talk_number,"
     "  talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number),"
+    " months AS (INSERT INTO talk_months (wxid, member_wxid, month, group_wxid, talk_number, day_bits)"
+    "  SELECT ?::text, member_wxid, substr(day, 1, 7), group_wxid, SUM(n),"
+    "  bit_or(CAST(1 AS BIGINT) << (CAST(substr(day, 9, 2) AS INTEGER) - 1)) FROM input"
+    "  GROUP BY member_wxid, substr(day, 1, 7), group_wxid ORDER BY 2, 3, 4"
+    "  ON CONFLICT (wxid, member_wxid, month, group_wxid) DO UPDATE SET"
+    "  talk_number = talk_months.talk_number + excluded.talk_number,"
+    "  day_bits = talk_months.day_bits | excluded.day_bits),"
+    " totals AS (INSERT INTO member_totals (wxid, member_wxid, talk_number)"
+    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
+    "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
     " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
     "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
@@ -140,9 +154,13 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members",
                                          "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
-    for (const char* t : tables)
+    for (const char* t : tables) {
+        // The month rows and totals where a talk report takes them: after the day rows.
+        if (qstrcmp(t, "talk_members") == 0)
+            TalkMonths::dropGroup(ctx.db, ctx.account, g);
         ctx.db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND group_wxid = ?").arg(QLatin1String(t)),
                     {ctx.account, g});
+    }
     // Joins reported for invitation statistics stay with those.
     ctx.db.exec(QStringLiteral("DELETE FROM joins WHERE wxid = ? AND group_wxid = ? AND source = 'group'"),
                 {ctx.account, g});
@@ -303,7 +321,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         QVariantList binds;
         for (int c = 1; c < 7; ++c)
             binds << Storage::arrayLiteral(rows, 7, c, c != 4);
-        binds << wxid << wxid << wxid << wxid << wxid;
+        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
         // Nothing written: every group of the report is unmonitored (a report that raced a
         // cancel), refused so that the client drops it.
         if (db.select(QLatin1String(kTalksOneStatement), binds).isEmpty())
@@ -379,6 +397,36 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                    QStringLiteral("ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
                                   " talk_number = talk_daily.talk_number + excluded.talk_number,"
                                   " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
+
+    // Each member's month row: the messages added, the day's bit set; and the member's total.
+    QMap<std::tuple<QString, QString, QString>, QPair<qint64, qint64>> months; // (member, month, group) ->
+    for (const TalkRecord& r : qAsConst(kept)) {
+        auto& x = months[std::make_tuple(r.member, TalkMonths::month(r.day), r.group)];
+        x.first += r.number;
+        x.second |= qint64(1) << (r.day.midRef(8, 2).toInt() - 1);
+    }
+    QVariantList monthRows;
+    for (auto it = months.cbegin(); it != months.cend(); ++it)
+        monthRows << wxid << std::get<0>(it.key()) << std::get<1>(it.key()) << std::get<2>(it.key()) << it->first
+                  << it->second;
+    db.insertBatch(QStringLiteral("talk_months"),
+                   {QStringLiteral("wxid"), QStringLiteral("member_wxid"), QStringLiteral("month"),
+                    QStringLiteral("group_wxid"), QStringLiteral("talk_number"), QStringLiteral("day_bits")},
+                   {text, text, text, text, bigint, bigint}, monthRows,
+                   QStringLiteral("ON CONFLICT (wxid, member_wxid, month, group_wxid) DO UPDATE SET"
+                                  " talk_number = talk_months.talk_number + excluded.talk_number,"
+                                  " day_bits = talk_months.day_bits | excluded.day_bits"));
+    QMap<QString, qint64> memberTotals;
+    for (const TalkRecord& r : qAsConst(kept))
+        memberTotals[r.member] += r.number;
+    QVariantList totalRowsOfMembers;
+    for (auto it = memberTotals.cbegin(); it != memberTotals.cend(); ++it)
+        totalRowsOfMembers << wxid << it.key() << *it;
+    db.insertBatch(QStringLiteral("member_totals"),
+                   {QStringLiteral("wxid"), QStringLiteral("member_wxid"), QStringLiteral("talk_number")},
+                   {text, text, bigint}, totalRowsOfMembers,
+                   QStringLiteral("ON CONFLICT (wxid, member_wxid) DO UPDATE SET"
+                                  " talk_number = member_totals.talk_number + excluded.talk_number"));
 
     // All-time figures per group: messages, and members who ever spoke.
     QMap<QString, QPair<qint64, qint64>> totals;

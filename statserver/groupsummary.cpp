@@ -2,6 +2,7 @@
 
 #include "daterange.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QString& w, const DateRange& range)
 {
@@ -28,16 +29,27 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
                  "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
                  " GROUP BY group_wxid"), {w, s, e}))
             sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded: per monitored group, the key's range
-        // of the range's days, made distinct one group at a time (a small set each, rather than
-        // one large grouping over all groups).
-        for (const QVariantList& r : db.select(QStringLiteral(
-                 "SELECT g.group_wxid, (SELECT COUNT(*) FROM ("
-                 " SELECT t.member_wxid FROM talks t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid"
-                 " AND t.day BETWEEN ? AND ?"
-                 " UNION SELECT h.member_wxid FROM h_member_daily h WHERE h.wxid = g.wxid"
-                 " AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0) u)"
-                 " FROM act_groups g WHERE g.wxid = ?"), {s, e, s, e, w}))
+        // Distinct speakers of the range, live or uploaded, per monitored group, made distinct one
+        // group at a time (a small set each, rather than one large grouping over all groups).
+        // A range holding a whole month reads the month rows (the range's days of its first and
+        // last month by their bits), a shorter one the member rows of its days.
+        const TalkMonths::Cover cover = TalkMonths::cover(range.start, range.end);
+        const Rows speakers = cover.hasWhole()
+            // Grouped rather than COUNT(DISTINCT), which PostgreSQL sorts for (half the time).
+            ? db.select(QStringLiteral("SELECT g.group_wxid, (SELECT COUNT(*) FROM (SELECT s.member_wxid FROM talk_months s"
+                                       " WHERE s.wxid = g.wxid AND s.group_wxid = g.group_wxid AND s.month BETWEEN ? AND ?"
+                                       " AND ") + TalkMonths::inRangeSql(QStringLiteral("s"))
+                            + QStringLiteral(" GROUP BY s.member_wxid) u) FROM act_groups g WHERE g.wxid = ?"),
+                        QVariantList{cover.firstMonth, cover.lastMonth} + TalkMonths::inRangeBinds(cover) + QVariantList{w})
+            : db.select(QStringLiteral(
+                            "SELECT g.group_wxid, (SELECT COUNT(*) FROM ("
+                            " SELECT t.member_wxid FROM talks t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid"
+                            " AND t.day BETWEEN ? AND ?"
+                            " UNION SELECT h.member_wxid FROM h_member_daily h WHERE h.wxid = g.wxid"
+                            " AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0) u)"
+                            " FROM act_groups g WHERE g.wxid = ?"),
+                        {s, e, s, e, w});
+        for (const QVariantList& r : speakers)
             sums[r.at(0).toString()].people = r.at(1).toLongLong();
         for (const QVariantList& r : db.select(QStringLiteral(
                  "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"

@@ -3,10 +3,10 @@
 #include "clock.h"
 #include "storage.h"
 
-QVector<MonitoredGroups::Group> MonitoredGroups::read(Storage& db, const QString& wxid)
+QString MonitoredGroups::sql()
 {
     // Each MIN is one seek on an index that starts with (wxid, group_wxid) and goes on by day.
-    const Rows rows = db.select(QStringLiteral(
+    return QStringLiteral(
         "SELECT g.group_wxid, COALESCE(n.group_name, ''), g.start_date,"
         " (SELECT MIN(t.day) FROM talk_daily t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid),"
         " (SELECT MIN(h.day) FROM h_group_daily h WHERE h.wxid = g.wxid AND h.group_wxid = g.group_wxid),"
@@ -16,8 +16,12 @@ QVector<MonitoredGroups::Group> MonitoredGroups::read(Storage& db, const QString
         " AND j.source = 'group'),"
         " (SELECT MIN(l.day) FROM leaves l WHERE l.wxid = g.wxid AND l.group_wxid = g.group_wxid)"
         " FROM act_groups g LEFT JOIN group_names n ON n.wxid = g.wxid AND n.group_wxid = g.group_wxid"
-        " WHERE g.wxid = ? ORDER BY g.seq"),
-        {wxid});
+        " WHERE g.wxid = ? ORDER BY g.seq");
+}
+
+QVector<MonitoredGroups::Group> MonitoredGroups::read(Storage& db, const QString& wxid)
+{
+    const Rows rows = db.select(sql(), {wxid});
     QVector<Group> out;
     out.reserve(rows.size());
     for (const QVariantList& r : rows) {

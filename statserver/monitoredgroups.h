@@ -21,4 +21,7 @@ public:
     };
 
     static QVector<Group> read(Storage& db, const QString& wxid);
+    // The statement read() runs, with the account as its one value (for the benchmark's
+    // straight-to-the-store timing).
+    static QString sql();
 };

@@ -5,13 +5,16 @@
 #include "groupsummary.h"
 #include "monitoredgroups.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QMap>
 #include <QSet>
+#include <QtAlgorithms>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,121 @@ QJsonArray toArray(const QVector<qint64>& v)
 double share(int count, int size)
 {
     return size > 0 ? qRound(10000.0 * count / size) / 10000.0 : 0.0;
+}
+
+struct Leader
+{
+    QString id;
+    qint64 talk = 0;
+};
+
+// The range's messages per member over the monitored groups: whole months from the month rows,
+// the days before and after them from the member rows (live talks and uploaded days); only of
+// the members `ids` when given. Appends its values to binds.
+QString memberSumsSql(const TalkMonths::Cover& cover, const QString& wxid, const QVariantList& ids, QVariantList* binds)
+{
+    const QString in = QStringLiteral(" IN (?") + QStringLiteral(", ?").repeated(ids.size() - 1) + QLatin1Char(')');
+    QStringList parts;
+    if (cover.hasWhole()) {
+        // The group test is kept off the group index ("|| ''"), so that the rows are read in
+        // member order from the key, not looked up one by one from the index.
+        parts << QStringLiteral("SELECT s.member_wxid, s.talk_number AS n FROM talk_months s WHERE s.wxid = ?")
+                     + (ids.isEmpty() ? QString() : QStringLiteral(" AND s.member_wxid") + in)
+                     + QStringLiteral(" AND s.month BETWEEN ? AND ? AND s.group_wxid || '' IN"
+                                      " (SELECT group_wxid FROM act_groups WHERE wxid = ?)");
+        *binds << wxid << ids << cover.wholeFrom << cover.wholeTo << wxid;
+    }
+    // The members are a test on the day rows read, not a key of the read: PostgreSQL would scan
+    // the days once per listed member.
+    const QString only = ids.isEmpty() ? QString() : QStringLiteral(" AND %1.member_wxid || ''") + in;
+    for (const auto& span : cover.partial) {
+        const QString s = dayText(span.first), e = dayText(span.second);
+        parts << QStringLiteral("SELECT t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t ON t.wxid = g.wxid"
+                                " AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?")
+                     + only.arg(QLatin1Char('t'))
+                     + QStringLiteral(" WHERE g.wxid = ? UNION ALL SELECT h.member_wxid, h.talk_number FROM act_groups g"
+                                      " JOIN h_member_daily h ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid"
+                                      " AND h.day BETWEEN ? AND ? AND h.talk_number > 0")
+                     + only.arg(QLatin1Char('h')) + QStringLiteral(" WHERE g.wxid = ?");
+        *binds << s << e << ids << wxid << s << e << ids << wxid;
+    }
+    return QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid")
+        .arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+// Every member's messages of the range, the most first (then by id).
+QVector<Leader> leadersByScan(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit)
+{
+    QVariantList binds;
+    const QString sql = memberSumsSql(cover, wxid, {}, &binds) + QStringLiteral(" ORDER BY 2 DESC, 1 LIMIT ?");
+    QVector<Leader> out;
+    for (const Row& r : db.select(sql, binds << limit))
+        out.append({r.at(0).toString(), r.at(1).toLongLong()});
+    return out;
+}
+
+// The same from the members with most messages overall: no range holds more of a member's
+// messages than their total, so once `limit` members of those read have more in the range than
+// the total of any member not read yet, the others cannot be among the leaders. Reads a page of
+// members at a time; false when a few pages did not settle it.
+bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& cover, int limit, QVector<Leader>* out)
+{
+    const int kPage = 64, kPages = 4;
+    // A fixed number of places (the last id repeated), so one statement text serves.
+    auto padded = [&](QVariantList ids) {
+        while (!ids.isEmpty() && ids.size() < kPage)
+            ids << ids.last();
+        return ids;
+    };
+    // All pages in one read: the totals have no index by messages (it would cost every write),
+    // so each read sorts the account's totals.
+    const Rows top = db.select(QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = ?"
+                                              " ORDER BY talk_number DESC, member_wxid LIMIT ?"),
+                               {wxid, kPage * kPages});
+    QHash<QString, qint64> talk;
+    for (int page = 0; page < kPages; ++page) {
+        const Rows candidates = top.mid(page * kPage, kPage);
+        QVariantList ids;
+        for (const Row& r : candidates) {
+            ids << r.at(0);
+            talk.insert(r.at(0).toString(), 0);
+        }
+        if (!ids.isEmpty()) {
+            QVariantList binds;
+            const QString sql = memberSumsSql(cover, wxid, padded(ids), &binds);
+            for (const Row& r : db.select(sql, binds))
+                talk[r.at(0).toString()] = r.at(1).toLongLong();
+        }
+        QVector<qint64> values;
+        for (qint64 v : qAsConst(talk))
+            if (v > 0)
+                values << v;
+        std::sort(values.begin(), values.end(), std::greater<qint64>());
+        const bool allRead = candidates.size() < kPage;
+        const qint64 bound = allRead ? 0 : candidates.last().at(1).toLongLong();
+        if (!allRead && (values.size() < limit || values.at(limit - 1) <= bound))
+            continue;
+        // Settled: the leaders are the members with at least the last leader's messages, in the
+        // store's order of ids among equals.
+        const qint64 least = values.isEmpty() ? 1 : values.at(qMin(limit, values.size()) - 1);
+        QVariantList chosen;
+        for (auto it = talk.cbegin(); it != talk.cend(); ++it)
+            if (it.value() > 0 && it.value() >= least)
+                chosen << it.key();
+        if (chosen.size() > kPage)
+            return false;
+        out->clear();
+        if (chosen.isEmpty())
+            return true;
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid FROM member_totals WHERE wxid = ? AND member_wxid IN (?")
+                                          + QStringLiteral(", ?").repeated(kPage - 1) + QStringLiteral(") ORDER BY 1"),
+                                      QVariantList{wxid} + padded(chosen)))
+            out->append({r.at(0).toString(), talk.value(r.at(0).toString())});
+        std::stable_sort(out->begin(), out->end(), [](const Leader& a, const Leader& b) { return a.talk > b.talk; });
+        out->resize(qMin(limit, out->size()));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -170,7 +288,6 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
 QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit)
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
-    const QString s = dayText(start), e = dayText(end);
     DateRange range;
     range.all = false;
     range.start = start;
@@ -194,37 +311,49 @@ QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& st
     for (int i = 0; i < rows.size() && i < limit; ++i)
         groupList.append(rows.at(i));
 
-    // Live messages and uploaded history of the members of the monitored groups: first the
-    // leaders by messages (a plain sum per member), then the distinct days and groups of those
-    // few only, which spares a distinct set per member of the whole range.
-    const QString memberRows = QStringLiteral(
-        "SELECT t.group_wxid, t.day, t.member_wxid, t.talk_number AS n FROM act_groups g JOIN talks t"
-        " ON t.wxid = g.wxid AND t.group_wxid = g.group_wxid AND t.day BETWEEN ? AND ?%1 WHERE g.wxid = ?"
-        " UNION ALL SELECT h.group_wxid, h.day, h.member_wxid, h.talk_number FROM act_groups g JOIN h_member_daily h"
-        " ON h.wxid = g.wxid AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0%2"
-        " WHERE g.wxid = ?");
+    // The leaders by messages over all monitored groups.
+    const TalkMonths::Cover cover = TalkMonths::cover(start, end);
+    QVector<Leader> top;
+    if (!leadersByBound(db, wxid, cover, limit, &top))
+        top = leadersByScan(db, wxid, cover, limit);
     QStringList leaders;
     QVector<qint64> leaderTalk;
-    for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, SUM(n) FROM (%1) u GROUP BY member_wxid"
-                                                 " ORDER BY 2 DESC, 1 LIMIT ?")
-                                      .arg(memberRows.arg(QString(), QString())),
-                                  {s, e, wxid, s, e, wxid, limit})) {
-        leaders << r.at(0).toString();
-        leaderTalk << r.at(1).toLongLong();
+    for (const Leader& l : qAsConst(top)) {
+        leaders << l.id;
+        leaderTalk << l.talk;
     }
+    // Their distinct days and groups from their month rows of the range: a day counts once over
+    // the groups (the bits of a month OR-ed), a group once over the months.
     QHash<QString, QPair<qint64, qint64>> spread; // member -> (active days, groups)
     if (!leaders.isEmpty()) {
         // A fixed number of places (the last leader repeated), so one statement text serves.
-        const QString in = QStringLiteral(" AND %1.member_wxid IN (?") + QStringLiteral(", ?").repeated(limit - 1)
-                           + QLatin1Char(')');
         QVariantList ids;
         for (int i = 0; i < limit; ++i)
             ids << leaders.at(qMin(i, leaders.size() - 1));
-        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, COUNT(DISTINCT day), COUNT(DISTINCT group_wxid)"
-                                                     " FROM (%1) u GROUP BY member_wxid")
-                                          .arg(memberRows.arg(in.arg(QLatin1Char('t')), in.arg(QLatin1Char('h')))),
-                                      QVariantList{s, e} + ids + QVariantList{wxid, s, e} + ids + QVariantList{wxid}))
-            spread.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
+        const qint64 all = TalkMonths::kAllDays;
+        QHash<QString, QHash<QString, qint64>> days; // member -> month -> bits
+        QHash<QString, QSet<QString>> groupsOf;
+        for (const Row& r : db.select(QStringLiteral("SELECT member_wxid, month, group_wxid, day_bits FROM talk_months"
+                                                     " WHERE wxid = ? AND member_wxid IN (?")
+                                          + QStringLiteral(", ?").repeated(limit - 1)
+                                          + QStringLiteral(") AND month BETWEEN ? AND ? AND group_wxid || '' IN"
+                                                           " (SELECT group_wxid FROM act_groups WHERE wxid = ?)"),
+                                      QVariantList{wxid} + ids + QVariantList{cover.firstMonth, cover.lastMonth, wxid})) {
+            const QString member = r.at(0).toString(), month = r.at(1).toString();
+            const qint64 mask = month == cover.firstMonth ? cover.firstMask
+                                : month == cover.lastMonth ? cover.lastMask : all;
+            const qint64 bits = r.at(3).toLongLong() & mask;
+            if (bits == 0)
+                continue;
+            days[member][month] |= bits;
+            groupsOf[member].insert(r.at(2).toString());
+        }
+        for (const QString& m : qAsConst(leaders)) {
+            qint64 n = 0;
+            for (qint64 bits : days.value(m))
+                n += qPopulationCount(quint64(bits));
+            spread.insert(m, {n, groupsOf.value(m).size()});
+        }
     }
     QJsonArray members;
     for (int i = 0; i < leaders.size(); ++i)
@@ -252,31 +381,38 @@ QJsonObject ReportFigures::retention(Storage& db, const QString& wxid, const QDa
     const QVector<MemberEvent> joins = events(QStringLiteral(
         "SELECT group_wxid, member_wxid, ctime FROM joins WHERE wxid = ? AND source = 'group' AND day >= ?"
         " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_joins WHERE wxid = ? AND day >= ?"));
-    // Leaves and talks matter only for members who joined in the window: the store keeps the
-    // others back, so a window's talks are not all carried over to the server.
-    const QString joined = QStringLiteral(
-        " AND (group_wxid, member_wxid) IN (SELECT group_wxid, member_wxid FROM joins WHERE wxid = ?"
-        " AND source = 'group' AND day >= ? UNION SELECT group_wxid, member_wxid FROM h_joins WHERE wxid = ?"
-        " AND day >= ?)");
+    // Leaves and talks matter only for members who joined in the window (cohorts() keeps those
+    // of the leaves): the window's leaves are few, its talks many, so talks are read by a seek
+    // per join into the month rows, the days taken from the bits. A member who joined twice is
+    // read twice; the days are a set.
     const QVariantList window{wxid, dayText(first), wxid, dayText(first)};
     QVector<MemberEvent> leaves;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?")
-                                      + joined
-                                      + QStringLiteral(" UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
-                                                       " WHERE wxid = ? AND day >= ?")
-                                      + joined,
-                                  window + window + window))
+    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, ctime FROM leaves WHERE wxid = ? AND day >= ?"
+                                                 " UNION ALL SELECT group_wxid, member_wxid, ctime FROM h_leaves"
+                                                 " WHERE wxid = ? AND day >= ?"),
+                                  window))
         if (monitored.contains(r.at(0).toString()))
             leaves.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString()});
     QVector<TalkDay> talks;
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = ? AND day >= ?")
-                                      + joined
-                                      + QStringLiteral(" UNION SELECT group_wxid, member_wxid, day FROM h_member_daily"
-                                                       " WHERE wxid = ? AND day >= ? AND talk_number > 0")
-                                      + joined,
-                                  window + window + window)) {
-        if (monitored.contains(r.at(0).toString()))
-            talks.append({r.at(0).toString(), r.at(1).toString(), Clock::parseDate(r.at(2).toString())});
+    const QString month = TalkMonths::month(first);
+    for (const Row& r : db.select(QStringLiteral(
+                                      "SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM joins j JOIN talk_months s"
+                                      " ON s.wxid = j.wxid AND s.member_wxid = j.member_wxid AND s.month >= ?"
+                                      " AND s.group_wxid = j.group_wxid WHERE j.wxid = ? AND j.source = 'group' AND j.day >= ?"
+                                      " UNION ALL SELECT s.group_wxid, s.member_wxid, s.month, s.day_bits FROM h_joins j"
+                                      " JOIN talk_months s ON s.wxid = j.wxid AND s.member_wxid = j.member_wxid"
+                                      " AND s.month >= ? AND s.group_wxid = j.group_wxid WHERE j.wxid = ? AND j.day >= ?"),
+                                  {month, wxid, dayText(first), month, wxid, dayText(first)})) {
+        const QString group = r.at(0).toString();
+        if (!monitored.contains(group))
+            continue;
+        const QDate monthStart = Clock::parseDate(r.at(2).toString() + QStringLiteral("-01"));
+        const qint64 bits = r.at(3).toLongLong();
+        for (int d = 0; d < 31; ++d) {
+            const QDate day = monthStart.addDays(d);
+            if ((bits >> d & 1) && day >= first)
+                talks.append({group, r.at(1).toString(), day});
+        }
     }
     return cohorts(joins, leaves, talks, today, weeks);
 }

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ QStringList Retention::forget(Storage& db, const QString& member, const QString&
                                    " WHERE wxid = ? AND group_wxid = ? AND day = ?"),
                     {r.at(2), a, r.at(0), r.at(1)});
         const QVariantList am{a, member};
-        for (const char* t : {"talks", "talk_members", "leaves", "h_members", "h_member_daily", "h_leaves"})
+        for (const char* t : {"talks", "talk_members", "talk_months", "member_totals", "leaves", "h_members",
+                              "h_member_daily", "h_leaves"})
             n += db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND member_wxid = ?").arg(QLatin1String(t)), am);
         // Invitations the member made are the member's; joins of others keep no inviter.
         n += db.exec(QStringLiteral("DELETE FROM joins WHERE wxid = ? AND (member_wxid = ?"
@@ -122,6 +124,15 @@ QStringList Retention::purge(Storage& db, const QDate& before, const QString& ac
                              .arg(QLatin1String(column)), {a, t});
         n += db.exec(QStringLiteral("DELETE FROM h_members WHERE wxid = ? AND in_time = '' AND first_talk_time = ''"
                                     " AND last_talk_time = ''"), {a});
+        // Month rows before the day's month go; those of its month are summed again from the
+        // days that remain.
+        const QString month = TalkMonths::month(before);
+        db.exec(TalkMonths::deleteSql(QStringLiteral("wxid = ? AND month < ?")), {a, month});
+        if (before.day() != 1)
+            TalkMonths::rebuild(db, QStringLiteral("wxid = ? AND month = ?"), {a, month},
+                                QStringLiteral("wxid = ? AND day BETWEEN ? AND ?"),
+                                {a, TalkMonths::firstDay(month), TalkMonths::lastDay(month)});
+        TalkMonths::rebuildTotals(db, QStringLiteral("wxid = ?"), {a});
         // Members who spoke only before the day no longer count as speakers of their group.
         n += db.exec(QStringLiteral("DELETE FROM talk_members WHERE wxid = ? AND NOT EXISTS (SELECT 1 FROM talks t"
                                     " WHERE t.wxid = talk_members.wxid AND t.group_wxid = talk_members.group_wxid"

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "storage.h"
+#include "talkmonths.h"
 
 #include <QStringList>
 
@@ -114,6 +115,21 @@ const char* const kV3[] = {
     "CREATE INDEX member_counts_size ON member_counts (wxid, group_wxid, member_number)",
 };
 
+// Version 4: the member rows summed per member, month and group, and per member (see
+// TalkMonths), so that a year's distinct days, groups and speakers read up to 12 rows per
+// member and group instead of up to 365; filled from the rows already stored.
+const char* const kV4[] = {
+    "CREATE TABLE talk_months (wxid TEXT NOT NULL, member_wxid TEXT NOT NULL, month TEXT NOT NULL,"
+    " group_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL, day_bits BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, member_wxid, month, group_wxid))",
+    // A group's speakers of a range, from the index alone.
+    "CREATE INDEX talk_months_group ON talk_months (wxid, group_wxid, month, member_wxid, day_bits)",
+    // No index by messages: every talk report changes the totals it holds, and the report's
+    // one top-N read of an account's totals costs less than keeping that index on each write.
+    "CREATE TABLE member_totals (wxid TEXT NOT NULL, member_wxid TEXT NOT NULL, talk_number BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, member_wxid))",
+};
+
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
 // and day span are then sequential and need no second lookup.
 QString tableSql(const char* stmt, bool sqlite)
@@ -150,6 +166,19 @@ void Schema::migrate(Storage& db)
         if (current < 3) {
             for (const char* stmt : kV3)
                 db.execRaw(QString::fromLatin1(stmt));
+        }
+        if (current < 4) {
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV4)
+                db.execRaw(tableSql(stmt, sqlite));
+            // Every talk report updates month rows and totals in place: room on their pages
+            // lets PostgreSQL keep an update on the row's page without new index entries.
+            if (!sqlite) {
+                db.execRaw(QStringLiteral("ALTER TABLE talk_months SET (fillfactor = 70)"));
+                db.execRaw(QStringLiteral("ALTER TABLE member_totals SET (fillfactor = 70)"));
+            }
+            db.exec(TalkMonths::rebuildSql(QStringLiteral("1 = 1")));
+            db.exec(TalkMonths::rebuildTotalsSql(QStringLiteral("1 = 1")));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

@@ -4,8 +4,10 @@
 #include "apierror.h"
 #include "clock.h"
 #include "storage.h"
+#include "talkmonths.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 namespace {
@@ -101,15 +103,35 @@ void SyncHandler::plan(const QString& w, const QString& type, const QString& g, 
                     " in_time = excluded.in_time, first_talk_time = excluded.first_talk_time,"
                     " last_talk_time = excluded.last_talk_time"),
                 {w, g, m, in, first, last}});
+        QSet<QString> months;
         for (const QJsonValue& dv : days) {
             if (!dv.isObject())
                 throw ApiError::badParam(QStringLiteral("dailys"), QStringLiteral("must hold objects"));
             const QJsonObject d = dv.toObject();
+            const QString day = ApiContext::date(d, QStringLiteral("date")).toString(fmt);
+            months.insert(TalkMonths::month(day));
             out.append({QStringLiteral("INSERT INTO h_member_daily (wxid, group_wxid, day, member_wxid, talk_number)"
                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (wxid, group_wxid, day, member_wxid)"
                                    " DO UPDATE SET talk_number = excluded.talk_number"),
-                    {w, g, ApiContext::date(d, QStringLiteral("date")).toString(fmt), m,
-                     ApiContext::integer(d, QStringLiteral("talk_number"), true, 0, kMaxCount)}});
+                    {w, g, day, m, ApiContext::integer(d, QStringLiteral("talk_number"), true, 0, kMaxCount)}});
+        }
+        // An uploaded day replaces the one sent before, which may have had more messages or
+        // been the member's only row of the day: the member's months in the group are summed
+        // again from their rows.
+        QStringList sorted = months.values();
+        sorted.sort();
+        for (const QString& month : qAsConst(sorted)) {
+            const QVariantList rowBinds{w, g, m, TalkMonths::firstDay(month), TalkMonths::lastDay(month)};
+            out.append({TalkMonths::deleteSql(QStringLiteral("wxid = ? AND group_wxid = ? AND member_wxid = ? AND month = ?")),
+                        {w, g, m, month}});
+            out.append({TalkMonths::rebuildSql(QStringLiteral("wxid = ? AND group_wxid = ? AND member_wxid = ?"
+                                                              " AND day BETWEEN ? AND ?")),
+                        rowBinds + rowBinds});
+        }
+        if (!sorted.isEmpty()) {
+            const QString member = QStringLiteral("wxid = ? AND member_wxid = ?");
+            out.append({TalkMonths::deleteTotalsSql(member), {w, m}});
+            out.append({TalkMonths::rebuildTotalsSql(member), {w, m}});
         }
     } else if (type == QLatin1String("out_list")) {
         const QString t = ApiContext::time(o, QStringLiteral("ctime"), false);

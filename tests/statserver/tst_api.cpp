@@ -2,6 +2,7 @@
 // on SQLite and PostgreSQL.
 
 #include "backends.h"
+#include "reportentry.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,13 +10,17 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+namespace {
+const QString kReportKey = QStringLiteral("api-report-key-0123456789abcdef-ABCDEFGHIJ");
+}
+
 class TestStatServerApi : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase_data() { Backends::addColumn(); }
-    void initTestCase() { m_backends.start(); }
+    void initTestCase() { m_backends.start({QStringLiteral("--report-key"), kReportKey}); }
 
     void effects_data();
     void effects();
@@ -566,7 +571,8 @@ void TestStatServerApi::retention_data()
 {
     QTest::addColumn<QString>("sent");    // what one account sends
     QTest::addColumn<QString>("kept");    // what another account sends: the first one's rows that remain
-    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("then");    // what the first account sends next (replacing or deleting)
+    QTest::addColumn<QStringList>("command"); // then run on the first account's rows, unless empty
 
     const QString d = Backends::today();
     const QString up = QStringLiteral(R"(["POST","/sync-data/addTask?wxid=$W&type=group_stat",[{"source_type":"%1","data_type":"%2","group_wxid":"g1","data":%3}]])");
@@ -589,9 +595,10 @@ void TestStatServerApi::retention_data()
                   join("g1", "m3", "", "group"), join("g1", "m5", "m2", "invite"), outM2,
                   up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-02 10:00:00"}])"),
                   up.arg("group", "invite_list", R"([{"member_wxid":"m6","invite_wxid":"","ctime":"2026-06-02 10:00:00"}])")})
-        << QStringList{QStringLiteral("forget"), QStringLiteral("m1")};
+        << steps({}) << QStringList{QStringLiteral("forget"), QStringLiteral("m1")};
     QTest::newRow("purge before a day")
         << steps({common, talk("g1", "m1", "2026-06-10", 3, "08:00:00", "09:00:00"), talk("g1", "m2", "2026-06-13", 2, "08:00:00", "10:00:00"),
+                  talk("g1", "m2", "2026-05-20", 9, "08:00:00", "10:00:00"), talk("g2", "m12", "2026-04-30", 1, "08:00:00", "08:00:00"),
                   talk("g1", "m2", "2026-06-14", 5, "08:00:00", "10:00:00"), talk("g2", "m1", d, 4, "08:00:00", "09:00:00"),
                   join("g1", "m3", "m1", "group"), outM2,
                   up.arg("group", "group_daily", R"([{"date":"2026-06-01","member_number":"30","in_number":"3","out_number":"1","talk_number":"20","talk_people_number":"5"},{"date":"2026-06-14","member_number":"31","in_number":"1","out_number":"0","talk_number":"2","talk_people_number":"1"}])"),
@@ -609,7 +616,26 @@ void TestStatServerApi::retention_data()
                   up.arg("group", "member_daily", R"([{"member_wxid":"m11","in_time":"","first_talk_time":"","last_talk_time":"2026-06-14 09:00:00","dailys":[{"date":"2026-06-14","talk_number":"2"}]}])"),
                   up.arg("group", "out_list", R"([{"member_wxid":"m2","ctime":"2026-06-14 10:00:00"}])"),
                   up.arg("invite", "invite_stat_list", R"([{"invite_wxid":"m1","member_wxid":"m9","ctime":"2026-06-14 00:00:00"}])")})
-        << QStringList{QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2026-06-14")};
+        << steps({}) << QStringList{QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2026-06-14")};
+    const QString talks = talk("g1", "m1", "2026-05-10", 3, "08:00:00", "09:00:00") + QLatin1Char(',')
+                          + talk("g2", "m1", "2026-05-11", 4, "08:00:00", "09:00:00") + QLatin1Char(',')
+                          + talk("g1", "m2", "2026-06-13", 2, "08:00:00", "10:00:00");
+    QTest::newRow("delete a group")
+        << steps({common, talks, talk("g2", "m2", "2026-06-14", 8, "08:00:00", "09:00:00"),
+                  up.arg("group", "member_daily", R"([{"member_wxid":"m3","in_time":"","first_talk_time":"","last_talk_time":"","dailys":[{"date":"2026-04-01","talk_number":"20"}]}])").replace(R"("g1")", R"("g2")")})
+        << steps({common, talk("g1", "m1", "2026-05-10", 3, "08:00:00", "09:00:00"),
+                  talk("g1", "m2", "2026-06-13", 2, "08:00:00", "10:00:00")})
+        // Monitored again: it starts empty.
+        << steps({R"(["POST","/group-stat/deleteGroupStat",{"wxid":"$W","group_wxid":"g2"}])", monitor(R"("g2")")})
+        << QStringList();
+    // Uploaded days replace those sent before: fewer messages, none, or a day of a member who
+    // also spoke live that day.
+    const QString days = QStringLiteral(R"([{"member_wxid":"m1","in_time":"","first_talk_time":"","last_talk_time":"","dailys":%1}])");
+    QTest::newRow("an uploaded day replaces")
+        << steps({common, talks, up.arg("group", "member_daily", days.arg(R"([{"date":"2026-05-10","talk_number":"7"},{"date":"2026-05-12","talk_number":"5"},{"date":"2026-06-02","talk_number":"1"}])"))})
+        << steps({common, talks, up.arg("group", "member_daily", days.arg(R"([{"date":"2026-05-10","talk_number":"2"},{"date":"2026-05-12","talk_number":"0"},{"date":"2026-06-02","talk_number":"6"}])"))})
+        << steps({up.arg("group", "member_daily", days.arg(R"([{"date":"2026-05-10","talk_number":"2"},{"date":"2026-05-12","talk_number":"0"},{"date":"2026-06-02","talk_number":"6"}])"))})
+        << QStringList();
 }
 
 // After forget or purge an account answers as if the removed rows had never been sent.
@@ -618,6 +644,7 @@ void TestStatServerApi::retention()
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, sent);
     QFETCH(QString, kept);
+    QFETCH(QString, then);
     QFETCH(QStringList, command);
     BACKEND_SERVER(m_backends, backend);
     const QString w = Backends::account(backend), other = w + QStringLiteral("_kept");
@@ -625,16 +652,19 @@ void TestStatServerApi::retention()
     StatClient reference(server->baseUrl(), server->token(other));
     runSteps(client, sent, w);
     runSteps(reference, kept, other);
+    runSteps(client, then, w);
     if (QTest::currentTestFailed())
         return;
-    QProcess p;
-    p.start(StatServerFixture::program(),
-            command + QStringList{QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
-    QVERIFY(p.waitForFinished(60000));
-    const QString log = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(p.exitCode() == 0, qPrintable(log));
-    QVERIFY2(log.contains(w), qPrintable(log));
-    QVERIFY2(!log.contains(QStringLiteral("m1")), qPrintable(log));
+    if (!command.isEmpty()) {
+        QProcess p;
+        p.start(StatServerFixture::program(),
+                command + QStringList{QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
+        QVERIFY(p.waitForFinished(60000));
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(log));
+        QVERIFY2(log.contains(w), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("m1")), qPrintable(log));
+    }
     for (const QString& q : {QStringLiteral("/group-stat/list?wxid=$W&type=all"),
                              QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-06-01&end_date=2026-06-15"),
                              QStringLiteral("/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-15&pagesize=100"),
@@ -648,6 +678,20 @@ void TestStatServerApi::retention()
         const QByteArray want = reference.get(QString(q).replace(QLatin1String("$W"), other)).body;
         QVERIFY2(got == want, qPrintable(q + QStringLiteral("\n got  ") + QString::fromUtf8(got)
                                          + QStringLiteral("\n want ") + QString::fromUtf8(want)));
+    }
+    // The report's groups and members (messages, days and groups each): whole months and ranges
+    // that start and end inside a month.
+    const QByteArray cookie = reportSession(server->baseUrl(), w, server->token(w), kReportKey, Backends::kNow);
+    const QByteArray referenceCookie = reportSession(server->baseUrl(), other, server->token(other), kReportKey,
+                                                     Backends::kNow);
+    for (const QString& q : {QStringLiteral("/hand/api/top?wxid=$W&start_date=2026-04-01&end_date=2026-06-15"),
+                             QStringLiteral("/hand/api/top?wxid=$W&start_date=2026-04-15&end_date=2026-06-13"),
+                             QStringLiteral("/hand/api/top?wxid=$W&start_date=2026-05-11&end_date=2026-06-14")}) {
+        const QByteArray got = fetch(server->baseUrl() + QString(q).replace(QLatin1String("$W"), w), cookie).body;
+        const QByteArray want = fetch(server->baseUrl() + QString(q).replace(QLatin1String("$W"), other), referenceCookie).body;
+        QVERIFY2(got.contains("\"errcode\":0") && got == want,
+                 qPrintable(q + QStringLiteral("\n got  ") + QString::fromUtf8(got) + QStringLiteral("\n want ")
+                            + QString::fromUtf8(want)));
     }
 }
 

@@ -1,11 +1,14 @@
 // One set of figures: for a small account with live reports and uploaded history on both sides
 // of the monitoring start, every range agrees between /group-stat/list, /daily, /memberData,
-// the export rows and the report's /hand/api/daily and /hand/api/top.
+// the export rows and the report's /hand/api/daily and /hand/api/top; over months of member
+// rows, the figures read from the month summary are those of the rows.
 
 #include "backends.h"
 #include "reportentry.h"
 
 #include <QHash>
+#include <QProcess>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -85,13 +88,19 @@ private slots:
     void initTestCase() { m_backends.start({QStringLiteral("--report-key"), kKey}); }
     void agree_data();
     void agree();
+    void fromMonths_data();
+    void fromMonths();
+    void monthsMigrated();
 
 private:
     // The data set's account on that backend, loaded on first use.
     QString account(StatServerFixture* server, const QString& backend);
 
+    // The month data set's account on that backend, loaded on first use.
+    QString monthsAccount(StatServerFixture* server, const QString& backend);
+
     Backends m_backends;
-    QHash<QString, QString> m_accounts;
+    QHash<QString, QString> m_accounts, m_monthsAccounts;
 };
 
 QString TestFigures::account(StatServerFixture* server, const QString& backend)
@@ -256,6 +265,299 @@ void TestFigures::agree()
     for (const QJsonValue& v : ht.value(QStringLiteral("members")).toArray())
         topTalk += n(v.toObject().value(QStringLiteral("talk_number")));
     QCOMPARE(topTalk, memberTalkAll);
+}
+
+// Four months of live talks in four groups (members in several groups, several groups on one
+// day), uploaded member days over them (on live days and others, in a group never monitored),
+// then uploads that replace days with fewer messages or none, and a group deleted and monitored
+// again.
+QString TestFigures::monthsAccount(StatServerFixture* server, const QString& backend)
+{
+    if (m_monthsAccounts.contains(backend))
+        return m_monthsAccounts.value(backend);
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    const QDate first(2026, 3, 1);
+    auto member = [](int i) { return QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')); };
+    auto group = [](int i) { return QStringLiteral("g%1").arg(i); };
+    QJsonArray talks;
+    for (int i = 0; i < 160; ++i)
+        talks.append(QJsonObject{{"date", first.addDays((i * 7) % 107).toString(Qt::ISODate)},
+                                 {"group_wxid", group(1 + (i * 5) % 4)},
+                                 {"member_wxid", member(1 + (i * 5) % 13)},
+                                 {"talk_number", 1 + i % 5},
+                                 {"first_talk_time", ""},
+                                 {"last_talk_time", ""}});
+    // Many members of a message or two: ties at the last leader's count, and leaders that are
+    // not among the members with most messages overall.
+    for (int i = 0; i < 300; ++i)
+        talks.append(QJsonObject{{"date", first.addDays((i * 11) % 107).toString(Qt::ISODate)},
+                                 {"group_wxid", group(1 + i % 3)},
+                                 {"member_wxid", QStringLiteral("x%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"talk_number", 1 + i % 3},
+                                 {"first_talk_time", ""},
+                                 {"last_talk_time", ""}});
+    // A hundred members with more messages overall than the others, all on one early day: the
+    // leaders of a range without it are found past them; of a range with it, among a hundred
+    // equals.
+    for (int i = 0; i < 100; ++i)
+        talks.append(QJsonObject{{"date", "2026-03-05"}, {"group_wxid", "g2"},
+                                 {"member_wxid", QStringLiteral("y%1").arg(i, 3, 10, QLatin1Char('0'))},
+                                 {"talk_number", 40}, {"first_talk_time", ""}, {"last_talk_time", ""}});
+    // Busy members of one day each, just outside the mid-month ranges below.
+    for (const auto& edge : {qMakePair(QStringLiteral("2026-03-16"), QStringLiteral("m21")),
+                             qMakePair(QStringLiteral("2026-06-13"), QStringLiteral("m22")),
+                             qMakePair(QStringLiteral("2026-04-04"), QStringLiteral("m23")),
+                             qMakePair(QStringLiteral("2026-05-11"), QStringLiteral("m24"))})
+        talks.append(QJsonObject{{"date", edge.first}, {"group_wxid", "g3"}, {"member_wxid", edge.second},
+                                 {"talk_number", 100}, {"first_talk_time", ""}, {"last_talk_time", ""}});
+    auto upload = [&](int g, int m, const QVector<QPair<int, int>>& days) { // (day offset, messages)
+        QJsonArray dailys;
+        for (const auto& d : days)
+            dailys.append(QJsonObject{{"date", first.addDays(d.first).toString(Qt::ISODate)},
+                                      {"talk_number", QString::number(d.second)}});
+        return QJsonArray{QJsonObject{
+            {"source_type", "group"}, {"data_type", "member_daily"}, {"group_wxid", group(g)},
+            {"data", QJsonArray{QJsonObject{{"member_wxid", member(m)}, {"in_time", ""}, {"first_talk_time", ""},
+                                            {"last_talk_time", ""}, {"dailys", dailys}}}}}};
+    };
+    auto joined = [&](int g, const QVector<QPair<int, const char*>>& joins) { // (member, time)
+        QJsonArray data;
+        for (const auto& j : joins)
+            data.append(QJsonObject{{"member_wxid", member(j.first)}, {"invite_wxid", ""}, {"ctime", j.second}});
+        return QJsonObject{{"source_type", "group"}, {"data_type", "invite_list"}, {"group_wxid", group(g)}, {"data", data}};
+    };
+    auto left = [&](int g, const QVector<QPair<int, const char*>>& leaves) { // (member, time)
+        QJsonArray data;
+        for (const auto& l : leaves)
+            data.append(QJsonObject{{"member_wxid", member(l.first)}, {"ctime", l.second}});
+        return QJsonObject{{"source_type", "group"}, {"data_type", "out_list"}, {"group_wxid", group(g)}, {"data", data}};
+    };
+    auto post = [&](const QString& path, const QJsonValue& body) {
+        const StatClient::Reply r = client.post(path, body);
+        return r.status == 200 && r.errcode() == 0;
+    };
+    const QString addTask = QStringLiteral("/sync-data/addTask?wxid=%1&type=group_stat").arg(w);
+    if (!post(QStringLiteral("/group-stat/setGroupStat"), QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{"g1", "g2", "g3", "g4"}}})
+        || !post(QStringLiteral("/group-stat/talk"), QJsonObject{{"wxid", w}, {"data", talks}})
+        // m01 spoke live in g1 on days 0 and 43, not on the others.
+        || !post(addTask, upload(1, 1, {{0, 9}, {7, 4}, {15, 6}, {43, 2}, {75, 3}, {99, 5}}))
+        || !post(addTask, upload(2, 1, {{15, 1}, {16, 8}, {61, 2}}))
+        || !post(addTask, upload(3, 4, {{30, 30}, {31, 1}, {91, 2}}))
+        || !post(addTask, upload(5, 2, {{10, 50}, {70, 50}}))
+        // Replacing: fewer messages, none (the only row of its day), more.
+        || !post(addTask, upload(1, 1, {{0, 1}, {15, 0}, {43, 0}, {99, 12}}))
+        || !post(addTask, upload(3, 4, {{30, 0}}))
+        // Joins of the retention's window (in a monitored group, and in one that is not).
+        || !post(addTask, QJsonArray{joined(1, {{1, "2026-03-02 10:00:00"}, {2, "2026-04-10 10:00:00"}, {5, "2026-05-20 09:00:00"}}),
+                                     joined(2, {{1, "2026-03-20 10:00:00"}, {3, "2026-01-05 10:00:00"}}),
+                                     joined(5, {{2, "2026-03-02 10:00:00"}}),
+                                     // Leaves: of joined members (one back again), of one who
+                                     // joined before the window.
+                                     left(1, {{2, "2026-04-20 10:00:00"}, {5, "2026-05-21 10:00:00"}, {7, "2026-03-01 10:00:00"}}),
+                                     left(2, {{1, "2026-03-25 10:00:00"}, {3, "2026-02-02 10:00:00"}}),
+                                     joined(2, {{3, "2026-03-09 10:00:00"}})})
+        || !post(QStringLiteral("/group-stat/deleteGroupStat"), QJsonObject{{"wxid", w}, {"group_wxid", "g4"}})
+        || !post(QStringLiteral("/group-stat/setGroupStat"), QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{"g4"}}}))
+        return QString();
+    m_monthsAccounts.insert(backend, w);
+    return w;
+}
+
+void TestFigures::fromMonths_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a year") << "2025-06-16" << "2026-06-15";
+    QTest::newRow("whole months") << "2026-03-01" << "2026-05-31";
+    QTest::newRow("one whole month") << "2026-04-01" << "2026-04-30";
+    QTest::newRow("mid-month to mid-month") << "2026-03-17" << "2026-06-12";
+    QTest::newRow("inside one month") << "2026-04-05" << "2026-04-20";
+    QTest::newRow("a month's start to mid-month") << "2026-04-01" << "2026-05-20";
+    QTest::newRow("mid-month to a month's end") << "2026-03-31" << "2026-05-31";
+    QTest::newRow("two partial months") << "2026-04-20" << "2026-05-10";
+}
+
+// The report's top members and the groups' speakers, read from the month rows, are what the
+// member rows of the monitored groups give; the month rows are the member rows summed.
+void TestFigures::fromMonths()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = monthsAccount(server, backend);
+    QVERIFY(!w.isEmpty());
+    StorePeek store(server->dbUrl());
+
+    // Member rows: live talks and uploaded days with messages.
+    struct Cell { qint64 talk = 0, bits = 0; };
+    QMap<QString, Cell> months; // "member month group"
+    QSet<QString> monitored;
+    for (const QVariantList& r : store.select(QStringLiteral("SELECT group_wxid FROM act_groups WHERE wxid = '%1'").arg(w)))
+        monitored.insert(r.at(0).toString());
+    struct M { qint64 talk = 0; QSet<QString> days, groups; };
+    QMap<QString, M> members;
+    QMap<QString, QSet<QString>> speakers;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, day, member_wxid, talk_number FROM talks WHERE wxid = '%1' UNION ALL"
+             " SELECT group_wxid, day, member_wxid, talk_number FROM h_member_daily WHERE wxid = '%1'"
+             " AND talk_number > 0").arg(w))) {
+        const QString g = r.at(0).toString(), day = r.at(1).toString(), m = r.at(2).toString();
+        Cell& c = months[m + QLatin1Char(' ') + day.left(7) + QLatin1Char(' ') + g];
+        c.talk += r.at(3).toLongLong();
+        c.bits |= qint64(1) << (day.mid(8, 2).toInt() - 1);
+        if (!monitored.contains(g) || day < start || day > end)
+            continue;
+        M& x = members[m];
+        x.talk += r.at(3).toLongLong();
+        x.days.insert(day);
+        x.groups.insert(g);
+        speakers[g].insert(m);
+    }
+    QMap<QString, QSet<QString>> talkDays; // "group member" -> days with messages
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, day FROM talks WHERE wxid = '%1' UNION"
+             " SELECT group_wxid, member_wxid, day FROM h_member_daily WHERE wxid = '%1' AND talk_number > 0").arg(w)))
+        talkDays[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()].insert(r.at(2).toString());
+    // Each member's total over all groups and all time.
+    QMap<QString, qint64> totals;
+    for (auto it = months.cbegin(); it != months.cend(); ++it)
+        totals[it.key().section(QLatin1Char(' '), 0, 0)] += it->talk;
+    QMap<QString, qint64> storedTotals;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT member_wxid, talk_number FROM member_totals WHERE wxid = '%1'").arg(w)))
+        storedTotals.insert(r.at(0).toString(), r.at(1).toLongLong());
+    QCOMPARE(storedTotals, totals);
+    QMap<QString, Cell> stored;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months WHERE wxid = '%1'").arg(w)))
+        stored[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString() + QLatin1Char(' ') + r.at(2).toString()] =
+            {r.at(3).toLongLong(), r.at(4).toLongLong()};
+    QCOMPARE(stored.keys(), months.keys());
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        QVERIFY2(stored.value(it.key()).talk == it->talk, qPrintable(it.key()));
+        QVERIFY2(stored.value(it.key()).bits == it->bits, qPrintable(it.key()));
+    }
+
+    // The leaders: most messages first, then by id; at most ten.
+    QStringList order = members.keys();
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const QString& a, const QString& b) { return members.value(a).talk > members.value(b).talk; });
+    const QByteArray cookie = reportSession(server->baseUrl(), w, server->token(w), kKey, Backends::kNow);
+    const QJsonObject top = QJsonDocument::fromJson(
+        fetch(server->baseUrl() + QStringLiteral("/hand/api/top?wxid=%1&start_date=%2&end_date=%3").arg(w, start, end),
+              cookie).body).object().value(QStringLiteral("data")).toObject();
+    const QJsonArray got = top.value(QStringLiteral("members")).toArray();
+    QCOMPARE(got.size(), qMin(10, order.size()));
+    for (int i = 0; i < got.size(); ++i) {
+        const QJsonObject o = got.at(i).toObject();
+        const M x = members.value(order.at(i));
+        QCOMPARE(o.value(QStringLiteral("member_wxid")).toString(), order.at(i));
+        QCOMPARE(n(o.value(QStringLiteral("talk_number"))), x.talk);
+        QCOMPARE(n(o.value(QStringLiteral("active_day_number"))), qint64(x.days.size()));
+        QCOMPARE(n(o.value(QStringLiteral("group_number"))), qint64(x.groups.size()));
+    }
+    // Retention: who stayed and who spoke in each week from their join on.
+    const QJsonArray cohorts = QJsonDocument::fromJson(
+        fetch(server->baseUrl() + QStringLiteral("/hand/api/retention?wxid=%1&weeks=26").arg(w), cookie).body)
+        .object().value(QStringLiteral("data")).toObject().value(QStringLiteral("cohorts")).toArray();
+    QCOMPARE(cohorts.size(), 26);
+    const QDate windowStart(2025, 12, 22);
+    QVector<QVector<int>> spoke(26);
+    for (int c = 0; c < 26; ++c)
+        spoke[c].fill(0, 26 - c);
+    QVector<QVector<int>> retained = spoke;
+    QVector<int> sizes(26, 0);
+    QMap<QString, QMap<QString, bool>> events; // "group member" -> time -> joined (leaves after joins at a time)
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, ctime, 1 FROM h_joins WHERE wxid = '%1' UNION ALL"
+             " SELECT group_wxid, member_wxid, ctime, 0 FROM h_leaves WHERE wxid = '%1'").arg(w))) {
+        QMap<QString, bool>& e = events[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()];
+        const QString t = r.at(2).toString();
+        e.insert(t, r.at(3).toInt() == 1 && !(e.contains(t) && !e.value(t)));
+    }
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, MIN(ctime) FROM h_joins WHERE wxid = '%1' AND day >= '2025-12-22'"
+             " GROUP BY group_wxid, member_wxid").arg(w))) {
+        if (!monitored.contains(r.at(0).toString()))
+            continue;
+        const QString joinDay = r.at(2).toString().left(10);
+        const int c = int(windowStart.daysTo(QDate::fromString(joinDay, Qt::ISODate)) / 7);
+        ++sizes[c];
+        const QMap<QString, bool> e = events.value(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString());
+        for (int k = 0; c + k < 26; ++k) {
+            const QString weekEnd = windowStart.addDays(7 * (c + k) + 6).toString(Qt::ISODate) + QStringLiteral(" 23:59:59");
+            bool in = false;
+            for (auto it = e.cbegin(); it != e.cend(); ++it)
+                if (it.key() >= r.at(2).toString() && it.key() <= weekEnd)
+                    in = it.value();
+            retained[c][k] += in ? 1 : 0;
+        }
+        QSet<int> weeks;
+        for (const QString& day : talkDays.value(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()))
+            if (day >= joinDay && day <= Backends::today())
+                weeks.insert(int(windowStart.daysTo(QDate::fromString(day, Qt::ISODate)) / 7));
+        for (int k = 0; c + k < 26; ++k)
+            spoke[c][k] += weeks.contains(c + k) ? 1 : 0;
+    }
+    for (int c = 0; c < 26; ++c) {
+        const QJsonObject o = cohorts.at(c).toObject();
+        QVERIFY2(o.value(QStringLiteral("size")).toInt() == sizes.at(c), qPrintable(QString::number(c)));
+        const QJsonArray got = o.value(QStringLiteral("spoke")).toArray();
+        QCOMPARE(got.size(), spoke.at(c).size());
+        for (int k = 0; k < got.size(); ++k)
+            QVERIFY2(got.at(k).toInt() == spoke.at(c).at(k), qPrintable(QStringLiteral("cohort %1 week %2").arg(c).arg(k)));
+        const QJsonArray kept = o.value(QStringLiteral("retained")).toArray();
+        QCOMPARE(kept.size(), retained.at(c).size());
+        for (int k = 0; k < kept.size(); ++k)
+            QVERIFY2(kept.at(k).toInt() == retained.at(c).at(k), qPrintable(QStringLiteral("retained %1 week %2").arg(c).arg(k)));
+    }
+    // Speakers of each group (no uploaded group days here, so the member rows decide).
+    StatClient client(server->baseUrl(), server->token(w));
+    const QJsonArray list = client.get(QStringLiteral("/group-stat/list?wxid=%1&type=date&start_date=%2&end_date=%3")
+                                           .arg(w, start, end)).json().value(QStringLiteral("data")).toArray();
+    QCOMPARE(list.size(), 4);
+    for (const QJsonValue& v : list) {
+        const QString g = v.toObject().value(QStringLiteral("group_wxid")).toString();
+        QVERIFY2(n(v.toObject().value(QStringLiteral("talk_people_number"))) == speakers.value(g).size(), qPrintable(g));
+    }
+    for (const QJsonValue& v : top.value(QStringLiteral("groups")).toArray()) {
+        const QString g = v.toObject().value(QStringLiteral("group_wxid")).toString();
+        QVERIFY2(n(v.toObject().value(QStringLiteral("talk_people_number"))) == speakers.value(g).size(), qPrintable(g));
+    }
+}
+
+// A store of the version before the month rows gets them from its member rows on start.
+void TestFigures::monthsMigrated()
+{
+    QFETCH_GLOBAL(QString, backend);
+    BACKEND_SERVER(m_backends, backend);
+    const QString w = monthsAccount(server, backend);
+    QVERIFY(!w.isEmpty());
+    StorePeek store(server->dbUrl());
+    const QString rows = QStringLiteral("SELECT member_wxid, month, group_wxid, talk_number, day_bits FROM talk_months"
+                                        " WHERE wxid = '%1' ORDER BY 1, 2, 3").arg(w);
+    const QString totals = QStringLiteral("SELECT member_wxid, talk_number FROM member_totals WHERE wxid = '%1'"
+                                          " ORDER BY 1").arg(w);
+    const QList<QVariantList> kept = store.select(rows), keptTotals = store.select(totals);
+    QVERIFY(kept.size() > 20);
+    QVERIFY(store.exec(QStringLiteral("DROP TABLE talk_months")));
+    QVERIFY(store.exec(QStringLiteral("DROP TABLE member_totals")));
+    QVERIFY(store.exec(QStringLiteral("UPDATE schema_version SET version = 3")));
+    // Any command migrates the store it opens; this one removes nothing.
+    QProcess p;
+    p.start(StatServerFixture::program(), {QStringLiteral("purge"), QStringLiteral("--before"), QStringLiteral("2000-01-01"),
+                                           QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(store.select(QStringLiteral("SELECT version FROM schema_version")).value(0).value(0).toInt(), 4);
+    const QList<QVariantList> rebuilt = store.select(rows);
+    QCOMPARE(rebuilt.size(), kept.size());
+    for (int i = 0; i < kept.size(); ++i)
+        for (int c = 0; c < 5; ++c)
+            QVERIFY2(rebuilt.at(i).at(c).toString() == kept.at(i).at(c).toString(), qPrintable(kept.at(i).at(0).toString()));
+    QCOMPARE(store.select(totals), keptTotals);
 }
 
 QTEST_GUILESS_MAIN(TestFigures)
