@@ -1,5 +1,8 @@
 #include "statistictabpage.h"
 
+#include "active/activedatathread.h"
+#include "active/activelogicmgr.h"
+#include "active/activequerystate.h"
 #include "active/roomactivepage.h"
 #include "config/plugincfgmgr.h"
 #include "invite/roominvitepage.h"
@@ -37,6 +40,11 @@ CStatisticTabPage::CStatisticTabPage(QWidget* parent) : QWidget(parent)
     m_activeTabIndex = m_tabWidget->AddTab(m_activePage, QStringLiteral("群统计"), QIcon());
     m_inviteTabIndex = m_tabWidget->AddTab(m_invitePage, QStringLiteral("邀请统计"), QIcon());
 
+    // The report's today is as fresh as the group summary's after its refresh: each load
+    // first has the counter send what it holds, then waits as the refresh does.
+    m_chatPage->SetCountsWait(CActiveQueryState::kRefreshDelayMs);
+    connect(m_chatPage, &CChatStatisticPage::sgnCountsWanted, this,
+            []() { CActiveLogicMgr::Instance()->GetDataThread()->SendNow(); });
     connect(m_tabWidget, &CVTabWidget::sgnTabClicked, this, &CStatisticTabPage::OnTabClicked);
 }
 
