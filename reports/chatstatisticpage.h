@@ -64,6 +64,8 @@ public:
     int CountsWait() const;
     // True while a load waits for the counts.
     bool IsWaitingForCounts() const;
+    // Loads the report again, as F5 does (its tab chosen again).
+    void Reload();
 
 signals:
     void sgnCountsWanted();
@@ -88,7 +90,6 @@ private:
     void LoadAfterCounts(Load load);
     void CreateView();
     void LoadEntry();
-    void Reload();
     void ReloadNow();
     void ShowRangeNow();
     void ShowMessage(const QString& text);

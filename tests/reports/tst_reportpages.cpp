@@ -3,6 +3,7 @@
 // each report is written (to $ZSTAT_SCREENSHOT_DIR, else <build>/screenshots).
 
 #include "config/plugincfgmgr.h"
+#include "plugin/statistictabpage.h"
 #include "base/displayformat.h"
 #include "reports/chatstatisticpage.h"
 #include "reports/fanspage.h"
@@ -15,6 +16,7 @@
 #include "statserverfixture.h"
 #include "testworld.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -24,6 +26,7 @@
 #include <QtTest>
 #include <filterpopupfriendtime.h>
 #include <hostsettings.h>
+#include <vtabwidget.h>
 #include <webview.h>
 #include <zuduvivo.h>
 
@@ -105,6 +108,7 @@ private slots:
     void rangeFollowsDateControl();
     void namesArriveAfterTheReport();
     void everyLoadWaitsForTheCounts();
+    void tabChosenAgainReloads();
     void conversationReportInBrowser();
     void friendReport_data();
     void friendReport();
@@ -412,6 +416,34 @@ void TestReportPages::everyLoadWaitsForTheCounts()
     QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
     QCOMPARE(js(web, QStringLiteral("window.zsBeforeF5 === undefined")).toBool(), true);
     QCOMPARE(js(web, rangeText).toString(), iso(today));
+}
+
+void TestReportPages::tabChosenAgainReloads()
+{
+    // The report's tab clicked while the report is on screen loads it again (there is no
+    // show event); coming back from another tab loads it once.
+    CStatisticTabPage tabs;
+    tabs.resize(960, 700);
+    tabs.show();
+    CChatStatisticPage* page = tabs.ChatPage();
+    QVERIFY(page->WebView());
+    page->OnCountsSettled();
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
+    QSignalSpy wanted(page, &CChatStatisticPage::sgnCountsWanted);
+    const QList<QAbstractButton*> buttons = tabs.TabWidget()->findChildren<QAbstractButton*>(QStringLiteral("vtabButton"));
+    QCOMPARE(buttons.size(), 4);
+    buttons.at(0)->click();
+    QCOMPARE(wanted.count(), 1);
+    QVERIFY(page->IsWaitingForCounts());
+    page->OnCountsSettled();
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
+
+    buttons.at(tabs.FansTabIndex())->click();
+    buttons.at(0)->click();
+    QCOMPARE(wanted.count(), 2);
+    page->OnCountsSettled();
+    QVERIFY(!page->IsWaitingForCounts());
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
 }
 
 void TestReportPages::conversationReportInBrowser()
