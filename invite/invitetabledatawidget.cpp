@@ -127,6 +127,11 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     // Below this the names and ids are cut to a few letters; a narrow page scrolls sideways instead.
     m_header->setMinimumSectionSize(112);
     layout->addWidget(m_table, 1);
+    // Over all groups an inviter's line tells in which group(s) they invited.
+    CInviteResultTableModel* results = mgr->ResultModel();
+    m_table->setColumnHidden(kColGroup, !results->CoversSeveralGroups());
+    connect(results, &QAbstractItemModel::modelReset, this,
+            [this, results]() { m_table->setColumnHidden(kColGroup, !results->CoversSeveralGroups()); });
 
     m_tip = new CInviteeListTip(this);
 

@@ -6,6 +6,7 @@
 
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
+#include "invite/inviteconstants.h"
 #include "invite/inviteelisttip.h"
 #include "invite/inviteelistmodel.h"
 #include "invite/invitelogicmgr.h"
@@ -143,6 +144,7 @@ private slots:
     void rankOverDays();
     void sharedDatePicker();
     void lateAnswerForAnotherGroup();
+    void groupColumnOverAllGroups();
     void searchWords_data();
     void searchWords();
     void exportVisibleRows_data();
@@ -393,6 +395,38 @@ void TestInvitePages::lateAnswerForAnotherGroup()
     QVERIFY(!rows.isEmpty());
     for (const InviteResult& row : rows)
         QCOMPARE(row.group_wxid, kFruit);
+}
+
+// Over all groups a line adds up an inviter's groups and names them; one group's rank needs
+// no such column.
+void TestInvitePages::groupColumnOverAllGroups()
+{
+    const QTableView* view = m_page->DataPage()->TableWidget()->findChild<QTableView*>(QStringLiteral("tableView"));
+    QVERIFY(view);
+    CInviteResultTableModel* model = CInviteLogicMgr::Instance()->ResultModel();
+    ShowRoom(QString());
+    QVERIFY(model->CoversSeveralGroups());
+    QVERIFY(!view->isColumnHidden(InviteConstants::kColGroup));
+    QCOMPARE(model->headerData(InviteConstants::kColGroup, Qt::Horizontal).toString(), QStringLiteral("所在群"));
+    QSet<QString> groups;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStringList lineGroups = model->Rows().at(row).Groups();
+        QVERIFY(!lineGroups.isEmpty());
+        const QModelIndex cell = model->index(row, InviteConstants::kColGroup);
+        const QString first = ZUdUvivo::Instance()->NickName(lineGroups.first(), QString());
+        QVERIFY(cell.data().toString().startsWith(first));
+        if (lineGroups.size() > 1)
+            QCOMPARE(cell.data().toString(), QStringLiteral("%1 等%2个群").arg(first).arg(lineGroups.size()));
+        for (const QString& group : lineGroups) {
+            QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("（%1）").arg(group)));
+            groups.insert(group);
+        }
+    }
+    QVERIFY(groups.size() > 1);
+    ShowRoom(kFruit);
+    QVERIFY(model->rowCount() > 0);
+    QVERIFY(!model->CoversSeveralGroups());
+    QVERIFY(view->isColumnHidden(InviteConstants::kColGroup));
 }
 
 void TestInvitePages::searchWords_data()
