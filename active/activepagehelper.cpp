@@ -4,6 +4,7 @@
 #include "activelogicmgr.h"
 #include "base/displayformat.h"
 #include "export/exportlogicmgr.h"
+#include "widgets/statisticheaderview.h"
 #include "widgets/tabdatebutton.h"
 
 #include <QDateTime>
@@ -18,6 +19,8 @@
 #include <filterpopupfriendtime.h>
 #include <pluginid.h>
 #include <zuduvivo.h>
+
+#include <algorithm>
 
 QString CActivePageHelper::Img(const char* name)
 {
@@ -49,8 +52,9 @@ bool CActivePageHelper::DaysFromTimes(qint64 beginSecs, qint64 endSecs, QDate* b
 }
 
 namespace {
-// Keeps the stretch column (the names) readable in a narrow table: below the width it needs,
-// it stops stretching and the table scrolls sideways instead.
+// Keeps the stretch column (the names) readable in a narrow table. A table that may go narrow
+// first takes its narrow look (titles on two lines, narrower columns); below the width the
+// names need even then, the names stop stretching and the table scrolls sideways instead.
 class CStretchKeeper : public QObject
 {
 public:
@@ -62,25 +66,34 @@ public:
 
     static QString Name() { return QStringLiteral("stretchKeeper"); }
 
-    void SetColumn(int column) { m_column = column; }
+    void SetColumns(int column, const QHash<int, int>& wide, const QHash<int, int>& compact)
+    {
+        m_column = column;
+        m_wide = wide;
+        m_compact = compact;
+    }
 
     void Update()
     {
         QHeaderView* header = m_view->horizontalHeader();
         if (m_column < 0 || m_column >= header->count())
             return;
-        int fixed = 0;
-        for (int column = 0; column < header->count(); ++column) {
-            if (column != m_column && !header->isSectionHidden(column))
-                fixed += header->sectionSize(column);
-        }
-        const bool roomy = m_view->viewport()->width() - fixed >= kNameWidth;
+        const int width = m_view->viewport()->width();
+        const bool compact = !m_compact.isEmpty() && width - Fixed(m_wide) < kNameWidth;
+        const QHash<int, int>& widths = compact ? m_compact : m_wide;
+        if (auto* statistic = qobject_cast<CStatisticHeaderView*>(header))
+            statistic->SetCompact(compact);
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+            header->resizeSection(it.key(), it.value());
+        const int nameWidth = compact ? kCompactNameWidth : kNameWidth;
+        const bool roomy = width - Fixed(widths) >= nameWidth;
         header->setSectionResizeMode(m_column, roomy ? QHeaderView::Stretch : QHeaderView::Fixed);
         if (!roomy)
-            header->resizeSection(m_column, kNameWidth);
+            header->resizeSection(m_column, nameWidth);
     }
 
     static constexpr int kNameWidth = 130;
+    static constexpr int kCompactNameWidth = 100;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -91,12 +104,26 @@ protected:
     }
 
 private:
+    int Fixed(const QHash<int, int>& widths) const
+    {
+        const QHeaderView* header = m_view->horizontalHeader();
+        int fixed = 0;
+        for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+            if (!header->isSectionHidden(it.key()))
+                fixed += it.value();
+        }
+        return fixed;
+    }
+
     QTableView* m_view;
     int m_column;
+    QHash<int, int> m_wide;
+    QHash<int, int> m_compact;
 };
 } // namespace
 
-void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths)
+void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths,
+                                   const QHash<int, int>& compactMinWidths)
 {
     QAbstractItemModel* model = view->model();
     QHeaderView* header = view->horizontalHeader();
@@ -104,29 +131,33 @@ void CActivePageHelper::FitColumns(QTableView* view, int stretchColumn, const QH
         return;
     const QFontMetrics headerFm(header->font());
     const QFontMetrics cellFm(view->font());
-    constexpr int kMargins = 22;   // text margins of header and cells
-    constexpr int kSortMark = 14;  // the sort arrows and their gap
+    constexpr int kMargins = 22;   // text margins of the cells
     constexpr int kSampleRows = 50; // enough to see the widths without measuring a long table
+    const bool mayCompact = !compactMinWidths.isEmpty() && qobject_cast<CStatisticHeaderView*>(header);
+    QHash<int, int> wide;
+    QHash<int, int> compact;
     for (int column = 0; column < model->columnCount(); ++column) {
         if (column == stretchColumn) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);
             continue;
         }
-        const QString text = model->headerData(column, Qt::Horizontal).toString();
-        int width = headerFm.horizontalAdvance(text) + kMargins + kSortMark;
+        int cells = 0;
         const int rows = qMin(model->rowCount(), kSampleRows);
         for (int row = 0; row < rows; ++row)
-            width = qMax(width, cellFm.horizontalAdvance(model->index(row, column).data().toString()) + kMargins);
-        width = qMax(width, minWidths.value(column, 0));
+            cells = qMax(cells, cellFm.horizontalAdvance(model->index(row, column).data().toString()) + kMargins);
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        wide.insert(column, std::max({CStatisticHeaderView::TitleWidth(headerFm, title, false), cells, minWidths.value(column, 0)}));
+        if (mayCompact)
+            compact.insert(column, std::max({CStatisticHeaderView::TitleWidth(headerFm, title, true), cells,
+                                         compactMinWidths.value(column, 0), header->minimumSectionSize()}));
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, width);
     }
     // One keeper per view, found by its name (it has no meta-object of its own to cast by).
     auto* keeper = static_cast<CStretchKeeper*>(
         view->findChild<QObject*>(CStretchKeeper::Name(), Qt::FindDirectChildrenOnly));
     if (!keeper)
         keeper = new CStretchKeeper(view, stretchColumn);
-    keeper->SetColumn(stretchColumn);
+    keeper->SetColumns(stretchColumn, wide, compact);
     keeper->Update();
 }
 

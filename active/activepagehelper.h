@@ -37,7 +37,10 @@ public:
 
     // Fixed widths that fit each header (with room for the sort mark) and the widest of the
     // first rows; the stretch column takes the rest. minWidths gives a floor per column.
-    static void FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths = {});
+    // With compactMinWidths (the floors then) a table too narrow for its names takes the
+    // header's narrow look and narrower columns.
+    static void FitColumns(QTableView* view, int stretchColumn, const QHash<int, int>& minWidths = {},
+                           const QHash<int, int>& compactMinWidths = {});
 
     static void SetRefreshing(QPushButton* button);
     static void SetRefreshed(QPushButton* button, const QString& timeText);

@@ -9,11 +9,6 @@
 #include <QTimer>
 #include <bgtiplabel.h>
 
-namespace {
-// Long enough for the counts sent by SendNow to be in the server's figures.
-constexpr int kRefreshDelayMs = 1000;
-} // namespace
-
 CActiveQueryState::CActiveQueryState(QObject* parent) : QObject(parent), m_delayTimer(new QTimer(this))
 {
     m_delayTimer->setSingleShot(true);

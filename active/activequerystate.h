@@ -16,6 +16,9 @@ class CActiveQueryState : public QObject
     Q_OBJECT
 
 public:
+    // Long enough for the counts sent by SendNow to be in the server's figures.
+    static constexpr int kRefreshDelayMs = 1000;
+
     explicit CActiveQueryState(QObject* parent);
 
     // The cover over this table; views without one only track the refresh.

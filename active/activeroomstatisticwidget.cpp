@@ -78,7 +78,6 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_query = new CActiveQueryState(this);
     m_query->CoverTable(m_tableView);
 
-    // The export buttons go below the figures in a narrow window.
     auto* bar = new CWrapBar(this);
     bar->setObjectName(QStringLiteral("frameSum"));
     bar->SetContentsMargins(12, 8, 12, 8);
@@ -89,7 +88,9 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
     m_labelCheckCount->setObjectName(QStringLiteral("labelCheckCount"));
     barLayout->addWidget(m_labelCheckCount);
     barLayout->addWidget(new QLabel(QStringLiteral("个群汇总数据"), bar));
-    barLayout->addSpacing(10);
+    // The selection's figures: in a narrow window they go below, the buttons stay beside the count.
+    barLayout = bar->Middle();
+    barLayout->setSpacing(4);
     m_labelMemberCount = AddFigure(barLayout, QStringLiteral("群成员"), "labelMemberCount");
     m_labelEnterMemberCount = AddFigure(barLayout, QStringLiteral("进群"), "labelEnterMemberCount");
     m_labelLeaveMemberCount = AddFigure(barLayout, QStringLiteral("退群"), "labelLeaveMemberCount");
@@ -149,8 +150,10 @@ CActiveRoomStatisticWidget::CActiveRoomStatisticWidget(QWidget* parent) : QWidge
 
 void CActiveRoomStatisticWidget::FitColumns()
 {
-    // The operation column holds both links; the name column starts after the check box.
-    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}, {kColTalkNumber, 116}});
+    // The operation column holds both links; the name column starts after the check box. A
+    // narrow window (1024 wide) keeps every column in view: the trend line gets shorter.
+    CActivePageHelper::FitColumns(m_tableView, kColRoomName, {{kColOperation, 130}, {kColTalkNumber, 116}},
+                                  {{kColOperation, 104}, {kColTalkNumber, 80}});
 }
 
 void CActiveRoomStatisticWidget::changeEvent(QEvent* event)

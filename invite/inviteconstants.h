@@ -12,7 +12,8 @@ enum ResultColumn : int {
     kColInviteNumber = 3,
     kColInvitePeople = 4,
     kColValidPeople = 5,
-    kResultColumnCount = 6,
+    kColGroup = 6, // shown when the rank covers several groups
+    kResultColumnCount = 7,
 };
 
 // The proxy filters on kRoleFilterText; an export reads the six identity roles.

@@ -3,15 +3,16 @@
 #include "inviteconstants.h"
 #include "base/displayformat.h"
 
+#include <QSet>
 #include <zuduvivo.h>
 
 using namespace InviteConstants;
 
 namespace {
-// Counts to the right, under their titles; rank, name and id to the left.
+// Counts to the right, under their titles; rank, name, id and group to the left.
 QVariant Alignment(int column)
 {
-    if (column >= kColInviteNumber)
+    if (column >= kColInviteNumber && column <= kColValidPeople)
         return int(Qt::AlignVCenter | Qt::AlignRight);
     return int(Qt::AlignVCenter | Qt::AlignLeft);
 }
@@ -46,8 +47,11 @@ QVariant CInviteResultTableModel::data(const QModelIndex& index, int role) const
         case kColInviteNumber: return CDisplayFormat::Count(row.invite_number);
         case kColInvitePeople: return CDisplayFormat::Count(row.invite_people_number);
         case kColValidPeople: return CDisplayFormat::Count(row.valid_people_number);
+        case kColGroup: return GroupText(row.Groups());
         default: return QVariant();
         }
+    case Qt::ToolTipRole:
+        return index.column() == kColGroup ? GroupTip(row.Groups()) : QVariant();
     case Qt::TextAlignmentRole: return Alignment(index.column());
     case kRoleFilterText: {
         const QVnUserInfo info = host->UserInfo(row.member_wxid);
@@ -70,6 +74,7 @@ QVariant CInviteResultTableModel::data(const QModelIndex& index, int role) const
         case kColInviteNumber: return row.invite_number;
         case kColInvitePeople: return row.invite_people_number;
         case kColValidPeople: return row.valid_people_number;
+        case kColGroup: return GroupText(row.Groups());
         default: return QVariant();
         }
     default: return QVariant();
@@ -89,6 +94,7 @@ QVariant CInviteResultTableModel::headerData(int section, Qt::Orientation orient
     case kColInviteNumber: return QStringLiteral("邀请总次数");
     case kColInvitePeople: return QStringLiteral("去重邀请人数");
     case kColValidPeople: return QStringLiteral("去重有效人数");
+    case kColGroup: return QStringLiteral("所在群");
     default: return QVariant();
     }
 }
@@ -102,8 +108,30 @@ void CInviteResultTableModel::SetRows(const QList<InviteResult>& rows)
 {
     beginResetModel();
     m_rows = rows;
+    QSet<QString> groups;
+    for (const InviteResult& row : m_rows) {
+        for (const QString& group : row.Groups())
+            groups.insert(group);
+    }
+    m_severalGroups = groups.size() > 1;
     endResetModel();
     emit sgnRowCountChanged(m_rows.size());
+}
+
+QString CInviteResultTableModel::GroupText(const QStringList& groups)
+{
+    if (groups.isEmpty())
+        return QString();
+    const QString first = ZUdUvivo::Instance()->NickName(groups.first(), QString());
+    return groups.size() == 1 ? first : QStringLiteral("%1 等%2个群").arg(first).arg(groups.size());
+}
+
+QString CInviteResultTableModel::GroupTip(const QStringList& groups)
+{
+    QStringList lines;
+    for (const QString& group : groups)
+        lines << QStringLiteral("%1（%2）").arg(ZUdUvivo::Instance()->NickName(group, QString()), group);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void CInviteResultTableModel::Clear()

@@ -22,10 +22,16 @@ public:
     void SetRows(const QList<InviteResult>& rows);
     void Clear();
     QList<InviteResult> Rows() const { return m_rows; }
+    // True when the rows come from more than one group: the group column is worth showing.
+    bool CoversSeveralGroups() const { return m_severalGroups; }
+    // A line's groups by name ("宝妈群 等2个群" for several), and with their ids for the tip.
+    static QString GroupText(const QStringList& groups);
+    static QString GroupTip(const QStringList& groups);
 
 signals:
     void sgnRowCountChanged(int iCurRowCount);
 
 private:
     QList<InviteResult> m_rows;
+    bool m_severalGroups = false;
 };

@@ -127,6 +127,11 @@ CInviteTableDataWidget::CInviteTableDataWidget(QWidget* parent) : QWidget(parent
     // Below this the names and ids are cut to a few letters; a narrow page scrolls sideways instead.
     m_header->setMinimumSectionSize(112);
     layout->addWidget(m_table, 1);
+    // Over all groups an inviter's line tells in which group(s) they invited.
+    CInviteResultTableModel* results = mgr->ResultModel();
+    m_table->setColumnHidden(kColGroup, !results->CoversSeveralGroups());
+    connect(results, &QAbstractItemModel::modelReset, this,
+            [this, results]() { m_table->setColumnHidden(kColGroup, !results->CoversSeveralGroups()); });
 
     m_tip = new CInviteeListTip(this);
 
@@ -179,9 +184,19 @@ void CInviteTableDataWidget::UpdateEncourageLine()
     QString text;
     if (room.isEmpty()) {
         const CInviteRoomSet* def = cfg->GetDefaultRoomSet();
-        text = def && def->encourage_is_open && !def->encourage_value.trimmed().isEmpty()
-                   ? QStringLiteral("默认鼓励语：%1").arg(def->encourage_value.simplified())
-                   : QStringLiteral("默认鼓励语未开启，开启后群成员邀请好友进群时会收到鼓励");
+        // Groups with a setting of their own send their encouragement whatever the default.
+        int ownOpen = 0;
+        for (const QString& invited : cfg->InviteRoomList()) {
+            const CInviteRoomSet* set = cfg->FindRoomSet(invited);
+            if (set && set->room_is_setted && cfg->IsEncourageOpen(invited) && !set->encourage_value.trimmed().isEmpty())
+                ++ownOpen;
+        }
+        if (def && def->encourage_is_open && !def->encourage_value.trimmed().isEmpty())
+            text = QStringLiteral("默认鼓励语：%1").arg(def->encourage_value.simplified());
+        else if (ownOpen > 0)
+            text = QStringLiteral("默认鼓励语未开启，%1个群的分群邀请设置开启了鼓励语").arg(ownOpen);
+        else
+            text = QStringLiteral("默认鼓励语未开启，开启后群成员邀请好友进群时会收到鼓励");
         m_btnEncourageSet->setText(QStringLiteral("设置邀请语"));
     } else {
         text = cfg->IsEncourageOpen(room) && !cfg->EncourageValue(room).trimmed().isEmpty()

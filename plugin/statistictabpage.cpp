@@ -1,5 +1,8 @@
 #include "statistictabpage.h"
 
+#include "active/activedatathread.h"
+#include "active/activelogicmgr.h"
+#include "active/activequerystate.h"
 #include "active/roomactivepage.h"
 #include "config/plugincfgmgr.h"
 #include "invite/roominvitepage.h"
@@ -32,11 +35,17 @@ CStatisticTabPage::CStatisticTabPage(QWidget* parent) : QWidget(parent)
     m_activePage = new CRoomActivePage(this);
     m_invitePage = new CRoomInvitePage(this);
 
-    m_tabWidget->AddTab(m_chatPage, QStringLiteral("会话统计"), QIcon());
+    m_chatTabIndex = m_tabWidget->AddTab(m_chatPage, QStringLiteral("会话统计"), QIcon());
     m_fansTabIndex = m_tabWidget->AddTab(m_fansPage, QStringLiteral("好友统计"), QIcon());
     m_activeTabIndex = m_tabWidget->AddTab(m_activePage, QStringLiteral("群统计"), QIcon());
     m_inviteTabIndex = m_tabWidget->AddTab(m_invitePage, QStringLiteral("邀请统计"), QIcon());
+    m_currentTab = m_tabWidget->CurrentIndex();
 
+    // The report's today is as fresh as the group summary's after its refresh: each load
+    // first has the counter send what it holds, then waits as the refresh does.
+    m_chatPage->SetCountsWait(CActiveQueryState::kRefreshDelayMs);
+    connect(m_chatPage, &CChatStatisticPage::sgnCountsWanted, this,
+            []() { CActiveLogicMgr::Instance()->GetDataThread()->SendNow(); });
     connect(m_tabWidget, &CVTabWidget::sgnTabClicked, this, &CStatisticTabPage::OnTabClicked);
 }
 
@@ -52,6 +61,7 @@ void CStatisticTabPage::StartWork()
     m_activePage->StartWork();
     m_invitePage->StartWork();
     m_tabWidget->SetCurrentIndex(0);
+    m_currentTab = m_tabWidget->CurrentIndex();
     m_chatPage->StartWork();
     CLogicMgr::Instance()->PutStatData();
 }
@@ -76,12 +86,18 @@ void CStatisticTabPage::ShowRoomCfgPage(const QString& roomWxid)
         m_tabWidget->SetCurrentIndex(m_activeTabIndex);
         m_activePage->OfferRoomForMonitoring(roomWxid);
     }
+    m_currentTab = m_tabWidget->CurrentIndex();
 }
 
 void CStatisticTabPage::OnTabClicked(int iTabIndex)
 {
+    // A page already on screen gets no show event: its tab clicked again reloads the report.
+    const bool again = iTabIndex == m_currentTab;
+    m_currentTab = iTabIndex;
     CLogicMgr::Instance()->PutStatData();
-    if (iTabIndex == m_activeTabIndex)
+    if (iTabIndex == m_chatTabIndex && again)
+        m_chatPage->Reload();
+    else if (iTabIndex == m_activeTabIndex)
         m_activePage->RefreshRoomList();
     else if (iTabIndex == m_inviteTabIndex)
         m_invitePage->ShowRoomListOrEmpty(CPluginCfgMgr::Instance()->InviteRoomCount() > 0);

@@ -44,7 +44,10 @@ private:
     CFansPage* m_fansPage = nullptr;
     CRoomActivePage* m_activePage = nullptr;
     CRoomInvitePage* m_invitePage = nullptr;
+    int m_chatTabIndex = -1;
     int m_fansTabIndex = -1;
     int m_activeTabIndex = -1;
     int m_inviteTabIndex = -1;
+    // The tab on screen: a click on it again asks the page for fresh figures.
+    int m_currentTab = -1;
 };

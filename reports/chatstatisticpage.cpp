@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -38,9 +39,12 @@ QJsonObject RangeObject(const QDate& begin, const QDate& end)
 } // namespace
 
 CChatStatisticPage::CChatStatisticPage(QWidget* parent)
-    : QWidget(parent), m_preset(CFilterPopupFriendTime::kLast30Days)
+    : QWidget(parent), m_preset(CFilterPopupFriendTime::kLast30Days), m_countsTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("CChatStatisticPage"));
+    m_countsTimer->setSingleShot(true);
+    m_countsTimer->setInterval(0);
+    connect(m_countsTimer, &QTimer::timeout, this, &CChatStatisticPage::OnCountsSettled);
     m_bar = new QFrame(this);
     m_bar->setObjectName(QStringLiteral("frameReportTop"));
     auto* barLayout = new QHBoxLayout(m_bar);
@@ -110,9 +114,65 @@ void CChatStatisticPage::SetRange(const QDate& begin, const QDate& end)
         return;
     }
     UpdateScripts();
+    LoadAfterCounts(kLoadRange);
+}
+
+void CChatStatisticPage::ShowRangeNow()
+{
     // A report on screen changes its days in place; one still on its way takes the script.
     if (m_webView->url().toString() == m_reportUrl)
         m_webView->page()->runJavaScript(ShowRangeCall(RangeBegin(), RangeEnd()));
+}
+
+void CChatStatisticPage::SetCountsWait(int ms)
+{
+    m_countsTimer->setInterval(qMax(0, ms));
+}
+
+int CChatStatisticPage::CountsWait() const
+{
+    return m_countsTimer->interval();
+}
+
+bool CChatStatisticPage::IsWaitingForCounts() const
+{
+    return m_pendingLoad != kLoadNone;
+}
+
+void CChatStatisticPage::LoadAfterCounts(Load load)
+{
+    const bool waiting = IsWaitingForCounts();
+    m_pendingLoad = qMax(m_pendingLoad, load);
+    // One request covers the loads asked for while it is on its way.
+    if (waiting)
+        return;
+    emit sgnCountsWanted();
+    if (m_countsTimer->interval() > 0)
+        m_countsTimer->start();
+    else
+        OnCountsSettled();
+}
+
+void CChatStatisticPage::OnCountsSettled()
+{
+    m_countsTimer->stop();
+    const Load load = m_pendingLoad;
+    m_pendingLoad = kLoadNone;
+    if (!m_webView)
+        return;
+    switch (load) {
+    case kLoadEntry:
+        LoadEntry();
+        break;
+    case kLoadReload:
+        ReloadNow();
+        break;
+    case kLoadRange:
+        ShowRangeNow();
+        break;
+    case kLoadNone:
+        break;
+    }
 }
 
 bool CChatStatisticPage::ApplyRange(qint64 beginSecs, qint64 endSecs)
@@ -260,7 +320,7 @@ void CChatStatisticPage::CreateView()
     m_reportUrl = CReportAddress::ReportUrl();
     PlaceChildren();
     m_webView->show();
-    LoadEntry();
+    LoadAfterCounts(kLoadEntry);
 }
 
 void CChatStatisticPage::LoadEntry()
@@ -274,8 +334,12 @@ void CChatStatisticPage::LoadEntry()
 
 void CChatStatisticPage::Reload()
 {
-    if (!m_webView)
-        return;
+    if (m_webView)
+        LoadAfterCounts(kLoadReload);
+}
+
+void CChatStatisticPage::ReloadNow()
+{
     if (m_gaveUp) {
         // A manual retry starts the count afresh.
         m_gaveUp = false;

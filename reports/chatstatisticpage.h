@@ -11,6 +11,7 @@ class CTabDateButton;
 class CWebView;
 class QFrame;
 class QLabel;
+class QTimer;
 
 // The conversation-statistics tab: the statistics server's report of the account, opened
 // through the server's signed entry, which logs in and redirects to the report. The days it
@@ -56,11 +57,26 @@ public:
     // The call that gives a loaded report other member names and redraws it.
     static QString ShowNamesCall(const QJsonObject& map);
 
+    // Every load (the first, other days, F5) first asks for the counts not sent yet
+    // (sgnCountsWanted) and loads this long after, so that today is as fresh as the group
+    // summary's. 0, the default, loads at once.
+    void SetCountsWait(int ms);
+    int CountsWait() const;
+    // True while a load waits for the counts.
+    bool IsWaitingForCounts() const;
+    // Loads the report again, as F5 does (its tab chosen again).
+    void Reload();
+
+signals:
+    void sgnCountsWanted();
+
 public slots:
     void OnUrlChanged(QUrl url);
     void OnTabIconClicked();
     // The monitored groups arrived or changed: the report names their members.
     void OnMonitoredRoomsChanged();
+    // The wait for the counts is over: the load asked for runs.
+    void OnCountsSettled();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,9 +84,14 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // What a load asks of the view; a bigger one covers a smaller one asked in the same wait.
+    enum Load { kLoadNone, kLoadRange, kLoadReload, kLoadEntry };
+
+    void LoadAfterCounts(Load load);
     void CreateView();
     void LoadEntry();
-    void Reload();
+    void ReloadNow();
+    void ShowRangeNow();
     void ShowMessage(const QString& text);
     // Puts the current names and days into the page before its next load.
     void UpdateScripts();
@@ -93,4 +114,6 @@ private:
     QDateTime m_enteredAt;
     int m_entryReloads = 0;
     bool m_gaveUp = false;
+    QTimer* m_countsTimer = nullptr;
+    Load m_pendingLoad = kLoadNone;
 };

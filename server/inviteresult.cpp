@@ -57,8 +57,20 @@ InviteResult& InviteResult::operator+=(const InviteResult& other)
     invite_number += other.invite_number;
     invite_people_number += other.invite_people_number;
     valid_people_number += other.valid_people_number;
+    group_wxids = Groups();
+    for (const QString& group : other.Groups()) {
+        if (!group_wxids.contains(group))
+            group_wxids.append(group);
+    }
     RestoreInvariant();
     return *this;
+}
+
+QStringList InviteResult::Groups() const
+{
+    if (!group_wxids.isEmpty())
+        return group_wxids;
+    return group_wxid.isEmpty() ? QStringList() : QStringList{group_wxid};
 }
 
 void InviteResult::SortByRank(QList<InviteResult>& results)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 // One inviter's line of a group's invitation rank list.
 class InviteResult
@@ -17,6 +18,8 @@ public:
     int invite_number = 0;
     int invite_people_number = 0;
     int valid_people_number = 0;
+    // The groups of a line that adds up one inviter over several groups, group_wxid first.
+    QStringList group_wxids;
 
     // Reads one element of the server's rank answer; valid invitees are those of its
     // "invite_list" who are in the group now.
@@ -26,6 +29,8 @@ public:
     // People never exceed invitations, valid people never exceed people.
     void RestoreInvariant();
     InviteResult& operator+=(const InviteResult& other);
+    // The groups the line covers: group_wxids, or group_wxid alone.
+    QStringList Groups() const;
 
     // Rank order: valid people, then people, then invitations, each larger first; then
     // numbers the list 1, 2, 3 ...

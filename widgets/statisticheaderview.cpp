@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QStyleOptionHeader>
 
 namespace {
@@ -12,6 +13,18 @@ constexpr int kIconGap = 6;
 constexpr int kCheckSize = 16;
 constexpr int kSortIconWidth = 8;
 constexpr int kSortIconHeight = 12;
+constexpr int kCompactTextMargin = 4;
+constexpr int kCompactIconGap = 3;
+
+int TextMargin(bool compact)
+{
+    return compact ? kCompactTextMargin : kTextMargin;
+}
+
+int IconGap(bool compact)
+{
+    return compact ? kCompactIconGap : kIconGap;
+}
 
 QString Img(const char* name)
 {
@@ -79,6 +92,43 @@ CStatisticHeaderView::SectionLook CStatisticHeaderView::Look(int tableType, int 
     return look;
 }
 
+void CStatisticHeaderView::SetCompact(bool compact)
+{
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    // The table takes the header's new height from its size hint.
+    emit geometriesChanged();
+    viewport()->update();
+}
+
+QStringList CStatisticHeaderView::TitleLines(const QFontMetrics& fm, const QString& title, int width)
+{
+    if (fm.horizontalAdvance(title) <= width || title.size() < 2)
+        return {title, QString()};
+    // Titles are a few Chinese characters: the first line takes the bigger half.
+    const int cut = (title.size() + 1) / 2;
+    return {title.left(cut), title.mid(cut)};
+}
+
+int CStatisticHeaderView::TitleWidth(const QFontMetrics& fm, const QString& title, bool compact)
+{
+    int text = fm.horizontalAdvance(title);
+    if (compact) {
+        const QStringList lines = TitleLines(fm, title, 0);
+        text = qMax(fm.horizontalAdvance(lines.at(0)), fm.horizontalAdvance(lines.at(1)));
+    }
+    return text + 2 * TextMargin(compact) + kSortIconWidth + IconGap(compact) + 1;
+}
+
+QSize CStatisticHeaderView::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    if (m_compact)
+        hint.setHeight(qMax(hint.height(), 2 * fontMetrics().lineSpacing() + 8));
+    return hint;
+}
+
 void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (m_tableType < kInviteTable || m_tableType > kActiveMemberTable) {
@@ -98,12 +148,15 @@ void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, in
     // A one-pixel seam of the base colour separates neighbouring sections.
     painter->fillRect(rect.adjusted(0, 0, -1, -1), look.fill);
 
-    QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const int margin = TextMargin(m_compact);
+    const int gap = IconGap(m_compact);
+    QRect textRect = rect.adjusted(margin, 0, -margin, 0);
     if (!look.checkIcon.isEmpty()) {
-        const QRect box(textRect.left(), rect.top() + (rect.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
+        // Over the rows' boxes, whichever the look.
+        const QRect box(rect.left() + kTextMargin, rect.top() + (rect.height() - kCheckSize) / 2, kCheckSize, kCheckSize);
         painter->drawPixmap(box, QPixmap(look.checkIcon));
         m_checkRect = box;
-        textRect.setLeft(box.right() + 1 + kIconGap);
+        textRect.setLeft(box.right() + 1 + gap);
     } else if (logicalIndex == 0) {
         m_checkRect = QRect();
     }
@@ -113,7 +166,7 @@ void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, in
         // Both arrows share one cell: the up arrow sits in its upper half, the down arrow below.
         painter->drawPixmap(icon, QPixmap(look.upIcon));
         painter->drawPixmap(icon, QPixmap(look.downIcon));
-        textRect.setRight(icon.left() - kIconGap);
+        textRect.setRight(icon.left() - gap);
     }
     painter->setPen(look.text);
     painter->setFont(font());
@@ -123,8 +176,18 @@ void CStatisticHeaderView::paintSection(QPainter* painter, const QRect& rect, in
         model() ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole) : QVariant();
     if (modelAlignment.isValid() && (modelAlignment.toInt() & Qt::AlignHorizontal_Mask))
         alignment = Qt::Alignment(modelAlignment.toInt() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-    painter->drawText(textRect, static_cast<int>(alignment),
-                      painter->fontMetrics().elidedText(option.text, Qt::ElideRight, textRect.width()));
+    const QFontMetrics fm = painter->fontMetrics();
+    const QStringList lines = m_compact ? TitleLines(fm, option.text, textRect.width()) : QStringList{option.text, QString()};
+    if (lines.at(1).isEmpty()) {
+        painter->drawText(textRect, static_cast<int>(alignment), fm.elidedText(option.text, Qt::ElideRight, textRect.width()));
+    } else {
+        const int horizontal = static_cast<int>(alignment & Qt::AlignHorizontal_Mask);
+        const int middle = textRect.center().y() + 1;
+        QRect upper(textRect.left(), middle - fm.lineSpacing(), textRect.width(), fm.lineSpacing());
+        QRect lower(textRect.left(), middle, textRect.width(), fm.lineSpacing());
+        painter->drawText(upper, horizontal | Qt::AlignBottom, fm.elidedText(lines.at(0), Qt::ElideRight, upper.width()));
+        painter->drawText(lower, horizontal | Qt::AlignTop, fm.elidedText(lines.at(1), Qt::ElideRight, lower.width()));
+    }
     painter->restore();
 }
 

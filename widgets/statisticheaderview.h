@@ -60,6 +60,17 @@ public:
     // The look of a section of a header of this type, given the column's sort mark.
     static SectionLook Look(int tableType, int section, int sortMark, bool showCheck, int checkState);
 
+    // Narrow: titles that do not fit go on two lines, the margins shrink and the header grows
+    // to two lines, so that a table in a narrow window keeps all its columns in view.
+    void SetCompact(bool compact);
+    bool IsCompact() const { return m_compact; }
+    // The width a section needs for its title (with room for the sort mark), in either look.
+    static int TitleWidth(const QFontMetrics& fm, const QString& title, bool compact);
+    // The two lines a title takes in the narrow look (the second empty when it fits on one).
+    static QStringList TitleLines(const QFontMetrics& fm, const QString& title, int width);
+
+    QSize sizeHint() const override;
+
 signals:
     void sgnSelectAllChecked(bool bchecked);
 
@@ -74,4 +85,5 @@ private:
     // Drawing is const in Qt's interface, but the hit test needs the last drawn place.
     mutable QRect m_checkRect;
     SortStateSource m_sortSource;
+    bool m_compact = false;
 };

@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <hostlog.h>
@@ -241,14 +242,18 @@ private slots:
     {
         QTest::addColumn<QSize>("area");
         QTest::addColumn<int>("barLines");
-        QTest::newRow("1440x800") << QSize(998, 766) << 1;
-        QTest::newRow("1024x700") << QSize(658, 666) << 2;
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<int>("sumLines");
+        QTest::newRow("1440x800") << QSize(998, 766) << 1 << 130 << 1;
+        QTest::newRow("1024x700") << QSize(658, 666) << 2 << 100 << 2;
     }
 
     void windowSizes()
     {
         QFETCH(QSize, area);
         QFETCH(int, barLines);
+        QFETCH(int, nameWidth);
+        QFETCH(int, sumLines);
         const QSize before = m_page->size();
         QVERIFY2(m_page->minimumSizeHint().width() <= area.width(), qPrintable(QString::number(m_page->minimumSizeHint().width())));
         m_page->resize(area);
@@ -262,8 +267,21 @@ private slots:
             const QRect shown(control->mapTo(m_page, QPoint(0, 0)), control->size());
             QVERIFY2(m_page->rect().contains(shown), name);
         }
-        // The names keep room to be read; the figures scroll sideways instead.
-        QVERIFY(m_page->RoomWidget()->TableView()->horizontalHeader()->sectionSize(kColRoomName) >= 130);
+        // The names keep room to be read, and every column is in view: the narrow window puts
+        // titles on two lines and narrows the columns rather than scroll sideways.
+        QTableView* table = m_page->RoomWidget()->TableView();
+        QVERIFY(table->horizontalHeader()->sectionSize(kColRoomName) >= nameWidth);
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        // The export buttons stay on the line of the selected count; the figures go below.
+        auto* sum = m_page->RoomWidget()->findChild<CWrapBar*>(QStringLiteral("frameSum"));
+        QVERIFY(sum);
+        QCOMPARE(sum->Lines(), sumLines);
+        const QWidget* count = sum->findChild<QWidget*>(QStringLiteral("labelCheckCount"));
+        for (const char* name : {"pbtnExportCfg", "pbtnExport"}) {
+            const QWidget* button = sum->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(qAbs(button->mapTo(sum, button->rect().center()).y() - count->mapTo(sum, count->rect().center()).y()) <= 2, name);
+            QVERIFY2(sum->rect().contains(QRect(button->mapTo(sum, QPoint(0, 0)), button->size())), name);
+        }
         Shot(QStringLiteral("activity-window-%1").arg(QLatin1String(QTest::currentDataTag())));
         m_page->resize(before);
         QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include "config/plugincfgmgr.h"
 #include "export/csvwriter.h"
+#include "invite/inviteconstants.h"
 #include "invite/inviteelisttip.h"
 #include "invite/inviteelistmodel.h"
 #include "invite/invitelogicmgr.h"
@@ -143,6 +144,7 @@ private slots:
     void rankOverDays();
     void sharedDatePicker();
     void lateAnswerForAnotherGroup();
+    void groupColumnOverAllGroups();
     void searchWords_data();
     void searchWords();
     void exportVisibleRows_data();
@@ -154,6 +156,8 @@ private slots:
     void roomSettingDeleted_data();
     void roomSettingDeleted();
     void blockListSaved();
+    void encourageLine_data();
+    void encourageLine();
     void defaultSwitch_data();
     void defaultSwitch();
     void screenshots_data();
@@ -393,6 +397,38 @@ void TestInvitePages::lateAnswerForAnotherGroup()
     QVERIFY(!rows.isEmpty());
     for (const InviteResult& row : rows)
         QCOMPARE(row.group_wxid, kFruit);
+}
+
+// Over all groups a line adds up an inviter's groups and names them; one group's rank needs
+// no such column.
+void TestInvitePages::groupColumnOverAllGroups()
+{
+    const QTableView* view = m_page->DataPage()->TableWidget()->findChild<QTableView*>(QStringLiteral("tableView"));
+    QVERIFY(view);
+    CInviteResultTableModel* model = CInviteLogicMgr::Instance()->ResultModel();
+    ShowRoom(QString());
+    QVERIFY(model->CoversSeveralGroups());
+    QVERIFY(!view->isColumnHidden(InviteConstants::kColGroup));
+    QCOMPARE(model->headerData(InviteConstants::kColGroup, Qt::Horizontal).toString(), QStringLiteral("所在群"));
+    QSet<QString> groups;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStringList lineGroups = model->Rows().at(row).Groups();
+        QVERIFY(!lineGroups.isEmpty());
+        const QModelIndex cell = model->index(row, InviteConstants::kColGroup);
+        const QString first = ZUdUvivo::Instance()->NickName(lineGroups.first(), QString());
+        QVERIFY(cell.data().toString().startsWith(first));
+        if (lineGroups.size() > 1)
+            QCOMPARE(cell.data().toString(), QStringLiteral("%1 等%2个群").arg(first).arg(lineGroups.size()));
+        for (const QString& group : lineGroups) {
+            QVERIFY(cell.data(Qt::ToolTipRole).toString().contains(QStringLiteral("（%1）").arg(group)));
+            groups.insert(group);
+        }
+    }
+    QVERIFY(groups.size() > 1);
+    ShowRoom(kFruit);
+    QVERIFY(model->rowCount() > 0);
+    QVERIFY(!model->CoversSeveralGroups());
+    QVERIFY(view->isColumnHidden(InviteConstants::kColGroup));
 }
 
 void TestInvitePages::searchWords_data()
@@ -659,6 +695,53 @@ void TestInvitePages::blockListSaved()
     CPluginCfgMgr::Instance()->SetBlockUserList({});
     CInviteLogicMgr::Instance()->Reload();
     CLogicMgr::Instance()->SetPluginCfg(false, {});
+}
+
+void TestInvitePages::encourageLine_data()
+{
+    QTest::addColumn<bool>("defaultOn");
+    QTest::addColumn<int>("ownOn");
+    QTest::addColumn<QString>("line");
+    const QString off = QStringLiteral("默认鼓励语未开启，开启后群成员邀请好友进群时会收到鼓励");
+    QTest::newRow("nothing on") << false << 0 << off;
+    QTest::newRow("one group's own") << false << 1 << QStringLiteral("默认鼓励语未开启，1个群的分群邀请设置开启了鼓励语");
+    QTest::newRow("both groups' own") << false << 2 << QStringLiteral("默认鼓励语未开启，2个群的分群邀请设置开启了鼓励语");
+    QTest::newRow("the default") << true << 1 << QStringLiteral("默认鼓励语：欢迎新朋友");
+}
+
+// Over all groups the line says which encouragement is on: the default, or else the groups'
+// own, rather than "not on" while a group sends its own.
+void TestInvitePages::encourageLine()
+{
+    QFETCH(bool, defaultOn);
+    QFETCH(int, ownOn);
+    QFETCH(QString, line);
+    CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
+    const QStringList rooms = cfg->InviteRoomList();
+    QCOMPARE(rooms.size(), 2);
+    CInviteRoomSet* def = cfg->GetDefaultRoomSet();
+    const CInviteRoomSet savedDefault = *def;
+    QList<CInviteRoomSet> savedRooms;
+    def->encourage_is_open = defaultOn;
+    def->encourage_value = QStringLiteral("欢迎新朋友");
+    for (int i = 0; i < rooms.size(); ++i) {
+        CInviteRoomSet* set = cfg->FindRoomSet(rooms.at(i));
+        QVERIFY(set);
+        savedRooms.append(*set);
+        set->room_is_setted = true;
+        set->encourage_is_open = i < ownOn;
+        set->encourage_value = i < ownOn ? QStringLiteral("谢谢[昵称]") : QString();
+    }
+    ShowRoom(QString());
+    CInviteTableDataWidget* table = m_page->DataPage()->TableWidget();
+    table->UpdateEncourageLine();
+    auto* label = table->findChild<QLabel*>(QStringLiteral("labelEncourage"));
+    *def = savedDefault;
+    for (int i = 0; i < rooms.size(); ++i)
+        *cfg->FindRoomSet(rooms.at(i)) = savedRooms.at(i);
+    QVERIFY(label);
+    QCOMPARE(label->toolTip(), line);
+    table->UpdateEncourageLine();
 }
 
 void TestInvitePages::defaultSwitch_data()

@@ -1,12 +1,16 @@
 // The plugin object: its compiled-in metadata, the inter-plugin exchange, page requests,
 // style sheets and its life cycle.
 
+#include "active/activedatathread.h"
+#include "active/activelogicmgr.h"
+#include "active/activequerystate.h"
 #include "active/roomactivepage.h"
 #include "config/plugincfgmgr.h"
 #include "invite/roominvitepage.h"
 #include "plugin/mainpage.h"
 #include "plugin/statistictabpage.h"
 #include "plugin/zirivirevorurur.h"
+#include "reports/chatstatisticpage.h"
 #include "server/statistichttpmgr.h"
 #include "testworld.h"
 
@@ -175,6 +179,26 @@ private slots:
         CPluginCfgMgr::Instance()->AddInviteRoom(kRoomC);
         tabPage->OnTabClicked(tabPage->InviteTabIndex());
         QVERIFY(!tabPage->InvitePage()->IsShowingEmptyState());
+    }
+
+    void reportLoadSendsCounts()
+    {
+        // A load of the conversation report first has the counter send what it holds, and
+        // waits for it as the group summary's refresh does.
+        auto* page = static_cast<CMainPage*>(m_plugin.mainPage());
+        CChatStatisticPage* report = page->TabPage()->ChatPage();
+        QCOMPARE(report->CountsWait(), CActiveQueryState::kRefreshDelayMs);
+        CActiveDataThread* counter = CActiveLogicMgr::Instance()->GetDataThread();
+        const QDateTime now = QDateTime::currentDateTime();
+        counter->Begin(now);
+        counter->Tick(now);
+        counter->AddRecvMsg(QVnRecvMsg(now.toSecsSinceEpoch(), kRoomA, QStringLiteral("wxid_amy"), QVnRecvMsg::TextMsg,
+                                       QStringLiteral("早")));
+        counter->Tick(now.addSecs(1));
+        QCOMPARE(counter->PendingCount(), 1);
+        emit report->sgnCountsWanted();
+        counter->Tick(now.addSecs(2));
+        QCOMPARE(counter->PendingCount(), 0);
     }
 
     void styleSheets_data()

@@ -3,6 +3,7 @@
 // each report is written (to $ZSTAT_SCREENSHOT_DIR, else <build>/screenshots).
 
 #include "config/plugincfgmgr.h"
+#include "plugin/statistictabpage.h"
 #include "base/displayformat.h"
 #include "reports/chatstatisticpage.h"
 #include "reports/fanspage.h"
@@ -15,14 +16,17 @@
 #include "statserverfixture.h"
 #include "testworld.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QtTest>
 #include <filterpopupfriendtime.h>
 #include <hostsettings.h>
+#include <vtabwidget.h>
 #include <webview.h>
 #include <zuduvivo.h>
 
@@ -103,6 +107,8 @@ private slots:
     void rangeFollowsDateControl_data();
     void rangeFollowsDateControl();
     void namesArriveAfterTheReport();
+    void everyLoadWaitsForTheCounts();
+    void tabChosenAgainReloads();
     void conversationReportInBrowser();
     void friendReport_data();
     void friendReport();
@@ -369,6 +375,75 @@ void TestReportPages::namesArriveAfterTheReport()
     QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
     QCOMPARE(js(web, labels).toString(), QStringLiteral("群里的Amy|wxid_bob"));
     QCOMPARE(page.EntryReloads(), 0);
+}
+
+void TestReportPages::everyLoadWaitsForTheCounts()
+{
+    // The first load, other days and F5 each ask for the counts not sent yet and load only
+    // once the wait for them is over, so that today has the messages of the last minutes.
+    CChatStatisticPage page;
+    page.SetCountsWait(60000); // ended below by hand
+    QSignalSpy wanted(&page, &CChatStatisticPage::sgnCountsWanted);
+    page.resize(960, 700);
+    page.show();
+    QCOMPARE(wanted.count(), 1);
+    QVERIFY(page.IsWaitingForCounts());
+    QVERIFY(page.WebView()->url().isEmpty());
+    page.OnCountsSettled();
+    QVERIFY(!page.IsWaitingForCounts());
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QWebEnginePage* web = page.WebView()->page();
+    const QString rangeText = QStringLiteral("document.getElementById('rangeText').textContent");
+    const QString before = js(web, rangeText).toString();
+
+    const QDate today = QDate::currentDate();
+    page.SetRange(today, today);
+    QCOMPARE(wanted.count(), 2);
+    QVERIFY(page.IsWaitingForCounts());
+    QCOMPARE(js(web, rangeText).toString(), before);
+    page.OnCountsSettled();
+    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
+                            20000));
+
+    js(web, QStringLiteral("window.reportReady = false; window.zsBeforeF5 = true"));
+    QTest::keyRelease(&page, Qt::Key_F5);
+    // Asked twice in the wait, the counts are asked for once.
+    QTest::keyRelease(&page, Qt::Key_F5);
+    QCOMPARE(wanted.count(), 3);
+    QVERIFY(page.IsWaitingForCounts());
+    QCOMPARE(js(web, QStringLiteral("window.zsBeforeF5 === true")).toBool(), true);
+    page.OnCountsSettled();
+    QVERIFY(waitReady(page.WebView(), page.ReportUrl()));
+    QCOMPARE(js(web, QStringLiteral("window.zsBeforeF5 === undefined")).toBool(), true);
+    QCOMPARE(js(web, rangeText).toString(), iso(today));
+}
+
+void TestReportPages::tabChosenAgainReloads()
+{
+    // The report's tab clicked while the report is on screen loads it again (there is no
+    // show event); coming back from another tab loads it once.
+    CStatisticTabPage tabs;
+    tabs.resize(960, 700);
+    tabs.show();
+    CChatStatisticPage* page = tabs.ChatPage();
+    QVERIFY(page->WebView());
+    page->OnCountsSettled();
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
+    QSignalSpy wanted(page, &CChatStatisticPage::sgnCountsWanted);
+    const QList<QAbstractButton*> buttons = tabs.TabWidget()->findChildren<QAbstractButton*>(QStringLiteral("vtabButton"));
+    QCOMPARE(buttons.size(), 4);
+    buttons.at(0)->click();
+    QCOMPARE(wanted.count(), 1);
+    QVERIFY(page->IsWaitingForCounts());
+    page->OnCountsSettled();
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
+
+    buttons.at(tabs.FansTabIndex())->click();
+    buttons.at(0)->click();
+    QCOMPARE(wanted.count(), 2);
+    page->OnCountsSettled();
+    QVERIFY(!page->IsWaitingForCounts());
+    QVERIFY(waitReady(page->WebView(), page->ReportUrl()));
 }
 
 void TestReportPages::conversationReportInBrowser()

@@ -50,6 +50,9 @@ private slots:
     void checkClicks_data();
     void checkClicks();
     void paintsSortColumn();
+    void compactTitles_data();
+    void compactTitles();
+    void compactHeaderIsTaller();
 };
 
 void TestStatisticHeaderView::defaults()
@@ -211,6 +214,44 @@ void TestStatisticHeaderView::paintsSortColumn()
     QCOMPARE(colourAt(0), QStringLiteral("#f2f2f2"));
     QCOMPARE(colourAt(1), QStringLiteral("#e9effb"));
     QCOMPARE(colourAt(2), QStringLiteral("#f2f2f2"));
+}
+
+void TestStatisticHeaderView::compactTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("odd: the first line longer") << QStringLiteral("总发言人数") << QStringLiteral("总发言") << QStringLiteral("人数");
+    QTest::newRow("even") << QStringLiteral("监控开始日期") << QStringLiteral("监控开") << QStringLiteral("始日期");
+    QTest::newRow("one character") << QStringLiteral("群") << QStringLiteral("群") << QString();
+}
+
+void TestStatisticHeaderView::compactTitles()
+{
+    // A title too wide for its section goes on two lines; the narrow look needs less room.
+    QFETCH(QString, title);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QFontMetrics fm(QFont{});
+    QCOMPARE(H::TitleLines(fm, title, 0), (QStringList{first, second}));
+    QCOMPARE(H::TitleLines(fm, title, fm.horizontalAdvance(title)), (QStringList{title, QString()}));
+    if (!second.isEmpty())
+        QVERIFY(H::TitleWidth(fm, title, true) < H::TitleWidth(fm, title, false));
+}
+
+void TestStatisticHeaderView::compactHeaderIsTaller()
+{
+    Table table(H::kActiveRoomTable);
+    QSignalSpy changed(table.header, &QHeaderView::geometriesChanged);
+    const int oneLine = table.header->sizeHint().height();
+    table.header->SetCompact(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(table.header->sizeHint().height() >= 2 * table.header->fontMetrics().lineSpacing());
+    QVERIFY(table.header->sizeHint().height() >= oneLine);
+    table.header->SetCompact(true);
+    QCOMPARE(changed.count(), 1);
+    table.header->SetCompact(false);
+    QCOMPARE(table.header->sizeHint().height(), oneLine);
 }
 
 QTEST_MAIN(TestStatisticHeaderView)
