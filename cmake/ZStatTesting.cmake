@@ -1,3 +1,7 @@
+# Builds every test program (and, through their dependencies, what they start) as one target,
+# so that make runs their compiles in parallel rather than one program after another.
+add_custom_target(zstat_tests)
+
 # zstat_add_test(<area> <name> LIBS <libs...> [LABELS <extra labels>])
 # One Qt Test executable per file tests/<area>/tst_<name>.cpp, registered with CTest under its area label.
 function(zstat_add_test area name)
@@ -18,6 +22,7 @@ function(zstat_add_test area name)
   if(pch AND TARGET ${pch})
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endif()
+  add_dependencies(zstat_tests ${target})
   add_test(NAME ${area}/${name} COMMAND ${target})
   set(labels ${area} ${T_LABELS})
   set_tests_properties(${area}/${name} PROPERTIES LABELS "${labels}"
