@@ -1,3 +1,7 @@
+# Builds every test program (and, through their dependencies, what they start) as one target,
+# so that make runs their compiles in parallel rather than one program after another.
+add_custom_target(zstat_tests)
+
 # zstat_add_test(<area> <name> LIBS <libs...> [LABELS <extra labels>])
 # One Qt Test executable per file tests/<area>/tst_<name>.cpp, registered with CTest under its area label.
 function(zstat_add_test area name)
@@ -6,6 +10,19 @@ function(zstat_add_test area name)
   add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/tst_${name}.cpp ${T_SOURCES})
   target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/common)
+  # The precompiled header of the tests that link alike (tests/CMakeLists.txt).
+  set(pch "")
+  if("zstatui" IN_LIST T_LIBS)
+    set(pch zstat_test_pch_ui)
+  elseif("zstatcore" IN_LIST T_LIBS)
+    set(pch zstat_test_pch_core)
+  elseif("Qt5::Network" IN_LIST T_LIBS AND NOT "Qt5::Gui" IN_LIST T_LIBS)
+    set(pch zstat_test_pch_net)
+  endif()
+  if(pch AND TARGET ${pch})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+  add_dependencies(zstat_tests ${target})
   add_test(NAME ${area}/${name} COMMAND ${target})
   set(labels ${area} ${T_LABELS})
   set_tests_properties(${area}/${name} PROPERTIES LABELS "${labels}"

@@ -1,16 +1,21 @@
 #include "statserverfixture.h"
 
+#include "childprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QThread>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
 const int kStartMs = 30000;
+const int kReadyMs = 60000;
 
 } // namespace
 
@@ -22,9 +27,13 @@ PostgresCluster::PostgresCluster() : m_dir(QDir::tempPath() + QStringLiteral("/z
 
 PostgresCluster::~PostgresCluster()
 {
-    if (m_running) {
-        QString out;
-        runAsOwner(QStringLiteral("%1/pg_ctl -D %2 -m immediate -w stop").arg(binDir(), m_data), &out);
+    if (m_postmaster && m_postmaster->state() != QProcess::NotRunning) {
+        // Immediate shutdown, as pg_ctl -m immediate stop sends it.
+        ::kill(pid_t(m_postmaster->processId()), SIGQUIT);
+        if (!m_postmaster->waitForFinished(kStartMs)) {
+            m_postmaster->kill();
+            m_postmaster->waitForFinished();
+        }
     }
 }
 
@@ -92,16 +101,45 @@ bool PostgresCluster::start(QString* error)
         *error = QStringLiteral("initdb failed: ") + out;
         return false;
     }
-    const QString opts = QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=off -c synchronous_commit=off"
-                                        " -c full_page_writes=off -c max_connections=200")
-                             .arg(m_port).arg(m_data);
-    if (!runAsOwner(QStringLiteral("%1/pg_ctl -D %2 -l %2/server.log -o '%3' -w -t 60 start")
-                        .arg(binDir(), m_data, opts), &out)) {
-        *error = QStringLiteral("pg_ctl start failed: ") + out;
+    // The postmaster runs in the foreground as this process's child (not daemonized by pg_ctl),
+    // so that it gets an immediate shutdown when the test dies without stopping it.
+    auto postmaster = std::make_unique<ChildProcess>(SIGQUIT);
+    if (::geteuid() == 0) {
+        const passwd* owner = ::getpwnam("postgres");
+        if (!owner) {
+            *error = QStringLiteral("no postgres user");
+            return false;
+        }
+        postmaster->setUser(owner->pw_uid, owner->pw_gid);
+    }
+    postmaster->setStandardOutputFile(QProcess::nullDevice());
+    postmaster->setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"));
+    postmaster->start(binDir() + QStringLiteral("/postgres"),
+                      {QStringLiteral("-D"), m_data, QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-k"), m_data,
+                       QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                       QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
+                       QStringLiteral("full_page_writes=off"), QStringLiteral("-c"),
+                       QStringLiteral("max_connections=200")});
+    if (!postmaster->waitForStarted(kStartMs)) {
+        *error = QStringLiteral("cannot start postgres");
         return false;
     }
-    m_running = true;
-    return true;
+    m_postmaster = std::move(postmaster);
+    // Ready once it accepts connections; pg_ctl -w waits the same way, by polling.
+    for (int waited = 0; waited < kReadyMs; waited += 50) {
+        if (m_postmaster->state() == QProcess::NotRunning)
+            break;
+        if (QProcess::execute(binDir() + QStringLiteral("/pg_isready"),
+                              {QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                               QStringLiteral("-p"), QString::number(m_port)}) == 0)
+            return true;
+        QThread::msleep(50);
+    }
+    QFile log(m_dir.path() + QStringLiteral("/server.log"));
+    log.open(QIODevice::ReadOnly);
+    *error = QStringLiteral("postgres did not start: ") + QString::fromLocal8Bit(log.readAll());
+    return false;
 }
 
 QString PostgresCluster::createDatabase(QString* error)
@@ -141,7 +179,7 @@ QString StatServerFixture::program()
 
 bool StatServerFixture::start(QString* error)
 {
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<ChildProcess>();
     m_process->setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"));
     const QStringList args = QStringList{QStringLiteral("serve"), QStringLiteral("--listen"),
                                          QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), m_dbUrl}

@@ -9,7 +9,8 @@
 #include <memory>
 
 // A throw-away PostgreSQL 15 cluster on 127.0.0.1 at a free port, for tests. When running as
-// root the server runs as the postgres user. Stopped and removed on destruction.
+// root the server runs as the postgres user. Stopped and removed on destruction; stopped too
+// when the test process dies.
 class PostgresCluster
 {
 public:
@@ -34,11 +35,12 @@ private:
     QString m_data;
     int m_port = 0;
     int m_databases = 0;
-    bool m_running = false;
+    std::unique_ptr<QProcess> m_postmaster;
 };
 
 // Runs the real built statserver (ZSTAT_BUILD_DIR/bin/statserver) on 127.0.0.1, port 0, over a
 // fresh SQLite file (or the given postgresql:// URL), and stops it with SIGTERM on destruction.
+// The server is killed when the test process dies.
 class StatServerFixture
 {
 public:

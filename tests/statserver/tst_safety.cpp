@@ -495,8 +495,16 @@ void TestStatServerSafety::exportStreamed()
     // Every download has been answered (its line is logged when its answer starts).
     QTRY_VERIFY_WITH_TIMEOUT(server.log().count(requestLine) == logged + stalledDownloads, 60000);
     // Its memory: far below one file per download.
+#if defined(__SANITIZE_ADDRESS__)
+    // Built with AddressSanitizer (the server too), the resident size also holds the blocks it
+    // keeps back after free and their shadow: half a file per download still tells streaming
+    // from a server that holds whole files.
+    const qint64 bound = stalledDownloads * fileKiB / 2;
+#else
+    const qint64 bound = stalledDownloads * fileKiB / 4;
+#endif
     const qint64 grown = server.residentKiB() - before;
-    QVERIFY2(grown < stalledDownloads * fileKiB / 4,
+    QVERIFY2(grown < bound,
              qPrintable(QStringLiteral("grew by %1 KiB with %2 stalled downloads of %3 KiB").arg(grown).arg(stalledDownloads).arg(fileKiB)));
     stalled.clear();
     QCOMPARE(server.stop(), 0);
