@@ -8,6 +8,7 @@
 //                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
+#include "groupmonths.h"
 #include "monitoredgroups.h"
 #include "reportsession.h"
 #include "schema.h"
@@ -181,6 +182,8 @@ void loadRest(Storage& db, const QString& wxid, const DataSet& d)
                            " SELECT wxid, group_wxid, 0, 0, 0, COUNT(*) FROM leaves WHERE wxid = ?"
                            " GROUP BY wxid, group_wxid ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number"),
             {wxid});
+    // And per group and month, with the messages already loaded.
+    GroupMonths::rebuild(db, QStringLiteral("wxid = ?"), {wxid}, QStringLiteral("wxid = ?"), {wxid});
     db.commit();
 }
 

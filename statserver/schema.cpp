@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "groupmonths.h"
 #include "storage.h"
 #include "talkmonths.h"
 
@@ -130,6 +131,20 @@ const char* const kV4[] = {
     " PRIMARY KEY (wxid, member_wxid))",
 };
 
+// Version 5: the live group figures per group and month (see GroupMonths), and each member's
+// first and last day with messages per group (TalkMonths' spans), so that a range's group
+// figures read a row per group and month and its speakers a row per member and group, not per
+// member and day or month; filled from the rows already stored.
+const char* const kV5[] = {
+    "CREATE TABLE group_months (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, month TEXT NOT NULL,"
+    " talk_number BIGINT NOT NULL, in_number BIGINT NOT NULL, out_number BIGINT NOT NULL, member_max BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, month))",
+    "CREATE TABLE talk_spans (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " first_day TEXT NOT NULL, last_day TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, member_wxid))",
+    // A group's members who spoke on or after a day, from the index alone.
+    "CREATE INDEX talk_spans_last ON talk_spans (wxid, group_wxid, last_day, first_day, member_wxid)",
+};
+
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
 // and day span are then sequential and need no second lookup.
 QString tableSql(const char* stmt, bool sqlite)
@@ -179,6 +194,13 @@ void Schema::migrate(Storage& db)
             }
             db.exec(TalkMonths::rebuildSql(QStringLiteral("1 = 1")));
             db.exec(TalkMonths::rebuildTotalsSql(QStringLiteral("1 = 1")));
+        }
+        if (current < 5) {
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV5)
+                db.execRaw(tableSql(stmt, sqlite));
+            db.exec(GroupMonths::rebuildSql(QStringLiteral("1 = 1")));
+            db.exec(TalkMonths::rebuildSpansSql(QStringLiteral("1 = 1")));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));
