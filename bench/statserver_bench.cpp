@@ -606,6 +606,11 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         yearSeconds = loadDirect(db, wxQuery, d.talks);
         loadRest(db, wxQuery, d);
         directSeconds = loadDirect(db, wxDirect, sample);
+        // Planner statistics of the loaded year, as a store in use has them (the server runs
+        // ANALYZE itself on SQLite when it migrates a store with data; PostgreSQL's autovacuum
+        // would otherwise analyse the fresh tables at some moment during the queries).
+        if (db.dialect() == Storage::Dialect::Postgres)
+            db.execRaw(QStringLiteral("ANALYZE"));
         TokenStore tokens(db);
         httpToken = tokens.add(wxHttp, QStringLiteral("bench"));
         loadedToken = tokens.add(QStringLiteral("bench_loaded"), QStringLiteral("bench"));

@@ -509,6 +509,10 @@ QJsonObject ReportFigures::cohorts(const QVector<MemberEvent>& joins, const QVec
         cohorts[c].retained.fill(0, weeks - c);
         cohorts[c].spoke.fill(0, weeks - c);
     }
+    // The end of each week, as the events' time text (formatted once, not per pair and week).
+    QVector<QString> weekEnds(weeks);
+    for (int w = 0; w < weeks; ++w)
+        weekEnds[w] = dayText(first.addDays(7 * w + 6)) + QStringLiteral(" 23:59:59");
     for (auto it = firstJoin.cbegin(); it != firstJoin.cend(); ++it) {
         const QDate joinDay = Clock::parseDate(it->left(10));
         const int c = int(first.daysTo(joinDay) / 7);
@@ -522,14 +526,16 @@ QJsonObject ReportFigures::cohorts(const QVector<MemberEvent>& joins, const QVec
             return a.first != b.first ? a.first < b.first : a.second && !b.second;
         });
         const QSet<qint64> spokeWeeks = talkWeeks.value(it.key());
+        // The events from the first join on, swept once along the weeks: the latest one up to a
+        // week's end says whether the member is in the group.
+        int next = 0;
+        while (next < events.size() && events.at(next).first < *it)
+            ++next;
+        bool inGroup = false;
         for (int k = 0; c + k < weeks; ++k) {
-            const QString weekEnd = dayText(first.addDays(7 * (c + k) + 6)) + QStringLiteral(" 23:59:59");
-            bool inGroup = false;
-            for (const auto& ev : events) {
-                if (ev.first < *it || ev.first > weekEnd)
-                    continue;
-                inGroup = ev.second;
-            }
+            const QString& weekEnd = weekEnds.at(c + k);
+            for (; next < events.size() && events.at(next).first <= weekEnd; ++next)
+                inGroup = events.at(next).second;
             if (inGroup)
                 ++cohort.retained[k];
             if (spokeWeeks.contains(c + k))

@@ -143,6 +143,12 @@ const char* const kV5[] = {
     " first_day TEXT NOT NULL, last_day TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, member_wxid))",
     // A group's members who spoke on or after a day, from the index alone.
     "CREATE INDEX talk_spans_last ON talk_spans (wxid, group_wxid, last_day, first_day, member_wxid)",
+    // Retention reads a window's joins and leaves by member and time: from the day indexes
+    // alone rather than a row lookup each (joins and leaves are few writes).
+    "DROP INDEX joins_day",
+    "CREATE INDEX joins_day ON joins (wxid, source, day, group_wxid, member_wxid, ctime)",
+    "DROP INDEX leaves_day",
+    "CREATE INDEX leaves_day ON leaves (wxid, day, group_wxid, member_wxid, ctime)",
 };
 
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
