@@ -87,7 +87,7 @@ const char* const kTalksOneStatement =
     "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
     "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
     " spans AS (INSERT INTO talk_spans (wxid, group_wxid, member_wxid, first_day, last_day)"
-    "  SELECT ?::text, group_wxid, member_wxid, MIN(day), MAX(day) FROM input GROUP BY 2, 3 ORDER BY 2, 3"
+    "  SELECT ?::text, group_wxid, member_wxid, MIN(day), MAX(day) FROM fresh GROUP BY 2, 3 ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
     "  first_day = LEAST(talk_spans.first_day, excluded.first_day), last_day = GREATEST(talk_spans.last_day, excluded.last_day)"
     "  WHERE excluded.first_day < talk_spans.first_day OR excluded.last_day > talk_spans.last_day),"
@@ -389,12 +389,14 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         if (r.number > 0)
             daily[{r.group, r.day}].first += r.number;
     QVariantList newSpeakers;
+    QVector<QPair<QString, QPair<QString, QString>>> newDays; // (group, (day, member)) of new day rows
     QSet<QPair<QString, QString>> seen;
     for (const QVariantList& r : returned) {
         const QString g = r.at(0).toString(), day = r.at(1).toString(), m = r.at(2).toString();
         if (r.at(3).toLongLong() != added.value(g + QLatin1Char('\n') + day + QLatin1Char('\n') + m))
             continue;
         daily[{g, day}].second += 1;
+        newDays.append({g, {day, m}});
         // The same member may start on several days of one batch: one row each.
         if (!seen.contains({g, m})) {
             seen.insert({g, m});
@@ -454,27 +456,30 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                    {text, text, bigint}, totalRowsOfMembers,
                    QStringLiteral("ON CONFLICT (wxid, member_wxid) DO UPDATE SET"
                                   " talk_number = member_totals.talk_number + excluded.talk_number"));
-    // Each member's first and last day in the group; an unchanged span is not written.
+    // Each member's first and last day in the group, widened by the batch's new day rows only
+    // (an existing row's day is in the span already); an unchanged span is not written.
     QMap<QPair<QString, QString>, QPair<QString, QString>> spans; // (group, member) -> (first, last)
-    for (const TalkRecord& r : qAsConst(kept)) {
-        auto it = spans.find({r.group, r.member});
+    for (const auto& day : newDays) {
+        auto it = spans.find({day.first, day.second.second});
+        const QString& d = day.second.first;
         if (it == spans.end())
-            spans.insert({r.group, r.member}, {r.day, r.day});
+            spans.insert({day.first, day.second.second}, {d, d});
         else
-            it->second = qMax(it->second, r.day); // records come in day order per group
+            *it = {qMin(it->first, d), qMax(it->second, d)};
     }
     QVariantList spanRows;
     for (auto it = spans.cbegin(); it != spans.cend(); ++it)
         spanRows << wxid << it.key().first << it.key().second << it->first << it->second;
-    db.insertBatch(QStringLiteral("talk_spans"),
-                   {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("member_wxid"),
-                    QStringLiteral("first_day"), QStringLiteral("last_day")},
-                   {text, text, text, text, text}, spanRows,
-                   QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
-                                  " first_day = min(talk_spans.first_day, excluded.first_day),"
-                                  " last_day = max(talk_spans.last_day, excluded.last_day)"
-                                  " WHERE excluded.first_day < talk_spans.first_day"
-                                  " OR excluded.last_day > talk_spans.last_day"));
+    if (!spanRows.isEmpty())
+        db.insertBatch(QStringLiteral("talk_spans"),
+                       {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("member_wxid"),
+                        QStringLiteral("first_day"), QStringLiteral("last_day")},
+                       {text, text, text, text, text}, spanRows,
+                       QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
+                                      " first_day = min(talk_spans.first_day, excluded.first_day),"
+                                      " last_day = max(talk_spans.last_day, excluded.last_day)"
+                                      " WHERE excluded.first_day < talk_spans.first_day"
+                                      " OR excluded.last_day > talk_spans.last_day"));
 
     // All-time figures per group: messages, and members who ever spoke.
     QMap<QString, QPair<qint64, qint64>> totals;
