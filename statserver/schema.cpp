@@ -141,8 +141,8 @@ const char* const kV5[] = {
     " PRIMARY KEY (wxid, group_wxid, month))",
     "CREATE TABLE talk_spans (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
     " first_day TEXT NOT NULL, last_day TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, member_wxid))",
-    // A group's members who spoke on or after a day, from the index alone.
-    "CREATE INDEX talk_spans_last ON talk_spans (wxid, group_wxid, last_day, first_day, member_wxid)",
+    // No index by day: a span moves with a member's first message of each day, and an index
+    // entry moving each time costs more writes than reading a group's spans whole costs reads.
     // Retention reads a window's joins and leaves by member and time: from the day indexes
     // alone rather than a row lookup each (joins and leaves are few writes).
     "DROP INDEX joins_day",
@@ -205,6 +205,11 @@ void Schema::migrate(Storage& db)
             const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
             for (const char* stmt : kV5)
                 db.execRaw(tableSql(stmt, sqlite));
+            // Updated in place by talk reports, like the month rows.
+            if (!sqlite) {
+                db.execRaw(QStringLiteral("ALTER TABLE group_months SET (fillfactor = 70)"));
+                db.execRaw(QStringLiteral("ALTER TABLE talk_spans SET (fillfactor = 70)"));
+            }
             db.exec(GroupMonths::rebuildSql(QStringLiteral("1 = 1")));
             db.exec(TalkMonths::rebuildSpansSql(QStringLiteral("1 = 1")));
         }
