@@ -50,7 +50,8 @@ QStringList groupList(const QJsonObject& body)
 // order (talks, then the day rows, then the group totals) by every request alike. Rows the
 // upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
 // day and, when the member never spoke in the group, of the group's all-time figures. The
-// member's month row and total (TalkMonths) take the messages and the day. The parts
+// member's month row and total (TalkMonths) take the messages and the day, the group's month
+// row (GroupMonths) the messages, and the new day rows widen the members' spans. The parts
 // are combined by aggregates, never by joins of the report's records, so a large report costs in
 // proportion to its size whatever the planner estimates for the arrays. Records of groups the
 // account does not monitor are left out; the groups written come back.
