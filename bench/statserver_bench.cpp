@@ -8,7 +8,11 @@
 //                  [--connections N] [--repeat N] [--sqlite-dir DIR] [--ingestion-only yes]
 
 #include "activityhandler.h"
+#include "daterange.h"
+#include "groupsummary.h"
+#include "groupmonths.h"
 #include "monitoredgroups.h"
+#include "reportfigures.h"
 #include "reportsession.h"
 #include "schema.h"
 #include "statserverfixture.h"
@@ -20,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +44,8 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -181,6 +188,8 @@ void loadRest(Storage& db, const QString& wxid, const DataSet& d)
                            " SELECT wxid, group_wxid, 0, 0, 0, COUNT(*) FROM leaves WHERE wxid = ?"
                            " GROUP BY wxid, group_wxid ON CONFLICT (wxid, group_wxid) DO UPDATE SET out_number = excluded.out_number"),
             {wxid});
+    // And per group and month, with the messages already loaded.
+    GroupMonths::rebuild(db, QStringLiteral("wxid = ?"), {wxid}, QStringLiteral("wxid = ?"), {wxid});
     db.commit();
 }
 
@@ -499,6 +508,66 @@ Quantiles timeDailySql(const QString& url, const std::string& wxid, const QStrin
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)]};
 }
 
+// A request's own statements, sent straight to the store: `run` does the request's reading
+// once on a traced connection, in one read transaction as the server does; the statements it
+// ran, with their values, are then run `repeat` times through a plain connection (each text
+// prepared once), every column of every row read.
+Quantiles timeOwnSql(const QString& url, const std::function<void(Storage&)>& run, int repeat)
+{
+    QVector<Storage::Statement> statements;
+    {
+        Storage db(url, QStringLiteral("bench-trace"));
+        db.open();
+        db.traceInto(&statements);
+        db.beginRead();
+        run(db);
+        db.commit();
+        db.traceInto(nullptr);
+    }
+    std::vector<double> ms;
+    {
+        QSqlDatabase db = openPlain(url, QStringLiteral("plain-own"));
+        QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+        for (const Storage::Statement& st : qAsConst(statements)) {
+            if (prepared.contains(st.sql))
+                continue;
+            auto q = std::make_shared<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(st.sql))
+                std::fprintf(stderr, "own SQL: %s\n", qPrintable(q->lastError().text()));
+            prepared.insert(st.sql, q);
+        }
+        for (int i = -1; i < repeat; ++i) {
+            const auto t0 = Clock::now();
+            if (url.startsWith(QLatin1String("sqlite:")))
+                QSqlQuery(QStringLiteral("BEGIN"), db);
+            else
+                db.transaction();
+            for (const Storage::Statement& st : qAsConst(statements)) {
+                QSqlQuery& q = *prepared.value(st.sql);
+                for (int b = 0; b < st.binds.size(); ++b)
+                    q.bindValue(b, st.binds.at(b).isNull() && st.binds.at(b).type() == QVariant::String
+                                       ? QVariant(QStringLiteral("")) : st.binds.at(b));
+                if (!q.exec())
+                    std::fprintf(stderr, "own SQL: %s\n", qPrintable(q.lastError().text()));
+                const int columns = q.record().count();
+                while (q.next())
+                    for (int c = 0; c < columns; ++c)
+                        q.value(c);
+                q.finish();
+            }
+            db.commit();
+            if (i >= 0)
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        prepared.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain-own"));
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)]};
+}
+
 Quantiles timeQuery(Connection& conn, const std::string& target, int repeat)
 {
     std::vector<double> ms;
@@ -537,6 +606,11 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         yearSeconds = loadDirect(db, wxQuery, d.talks);
         loadRest(db, wxQuery, d);
         directSeconds = loadDirect(db, wxDirect, sample);
+        // Planner statistics of the loaded year, as a store in use has them (the server runs
+        // ANALYZE itself on SQLite when it migrates a store with data; PostgreSQL's autovacuum
+        // would otherwise analyse the fresh tables at some moment during the queries).
+        if (db.dialect() == Storage::Dialect::Postgres)
+            db.execRaw(QStringLiteral("ANALYZE"));
         TokenStore tokens(db);
         httpToken = tokens.add(wxHttp, QStringLiteral("bench"));
         loadedToken = tokens.add(QStringLiteral("bench_loaded"), QStringLiteral("bench"));
@@ -602,13 +676,27 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         return (server.cpuTicks() - before) * tick / answers;
     };
     std::printf("queries (%d runs each):                      median ms    p99 ms    CPU ms\n", o.repeat);
-    double dailyP99 = 0;
+    double dailyP99 = 0, list31P99 = 0;
     for (const auto& q : queries) {
         const qint64 before = server.cpuTicks();
         const Quantiles r = timeQuery(conn, q.target, o.repeat);
         std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.name, r.median, r.p99, cpuPerAnswer(before, o.repeat + 1));
         if (std::string(q.name).rfind("/group-stat/daily", 0) == 0)
             dailyP99 = r.p99;
+        if (std::string(q.name) == "/group-stat/list, 31 days")
+            list31P99 = r.p99;
+    }
+    {
+        DateRange range;
+        range.all = false;
+        range.start = kToday.addDays(-30);
+        range.end = kToday;
+        const Quantiles own = timeOwnSql(url, [&](Storage& db) {
+            GroupSummary::read(db, wxQuery, range);
+            MonitoredGroups::read(db, wxQuery);
+        }, o.repeat);
+        std::printf("  %-44s %9.2f %9.2f\n", "/list, 31 days: its SQL straight to the store", own.median, own.p99);
+        std::printf("  ratio /list p99 / its SQL p99: %.2f (target <= 1.5)\n", list31P99 / own.p99);
     }
     // Page 2 of 40 over 300 groups lies on the range's first day.
     const Quantiles sql = timeDailySql(url, w, QString::fromStdString(from31), QString::fromStdString(from31), o.repeat);
@@ -627,11 +715,22 @@ void runBackend(const QString& name, const QString& url, const Options& o, const
         {"/hand/api/top, a year", "/hand/api/top?wxid=" + w + "&start_date=" + fromYear + "&end_date=" + to},
         {"/hand/api/retention, 26 weeks", "/hand/api/retention?wxid=" + w + "&weeks=26"},
     };
-    for (const auto& q : reportQueries) {
+    // Beside each, the statements it runs sent straight to the store, and the ratio of the p99s.
+    const QDate yearStart = kToday.addDays(-364);
+    const std::function<void(Storage&)> ownSql[] = {
+        [&](Storage& db) { ReportFigures::daily(db, wxQuery, yearStart, kToday, kToday); },
+        [&](Storage& db) { ReportFigures::top(db, wxQuery, yearStart, kToday, 10); },
+        [&](Storage& db) { ReportFigures::retention(db, wxQuery, kToday, 26); },
+    };
+    for (size_t i = 0; i < reportQueries.size(); ++i) {
+        const auto& q = reportQueries[i];
+        const int repeat = std::max(5, o.repeat / 4);
         const qint64 before = server.cpuTicks();
-        const Quantiles r = timeQuery(report, q.second, std::max(5, o.repeat / 4));
-        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.first, r.median, r.p99,
-                    cpuPerAnswer(before, std::max(5, o.repeat / 4) + 1));
+        const Quantiles r = timeQuery(report, q.second, repeat);
+        std::printf("  %-44s %9.2f %9.2f %9.1f\n", q.first, r.median, r.p99, cpuPerAnswer(before, repeat + 1));
+        const Quantiles own = timeOwnSql(url, ownSql[i], repeat);
+        std::printf("  %-44s %9.2f %9.2f\n", "  its SQL straight to the store", own.median, own.p99);
+        std::printf("  ratio p99 / its SQL p99: %.2f (target <= 1.5)\n", r.p99 / own.p99);
     }
 
     // Ingestion again, for another account, while one report session asks for its figures

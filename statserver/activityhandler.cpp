@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "dailyreport.h"
 #include "daterange.h"
+#include "groupmonths.h"
 #include "groupsummary.h"
 #include "monitoredgroups.h"
 #include "storage.h"
@@ -49,7 +50,8 @@ QStringList groupList(const QJsonObject& body)
 // order (talks, then the day rows, then the group totals) by every request alike. Rows the
 // upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
 // day and, when the member never spoke in the group, of the group's all-time figures. The
-// member's month row and total (TalkMonths) take the messages and the day. The parts
+// member's month row and total (TalkMonths) take the messages and the day, the group's month
+// row (GroupMonths) the messages, and the new day rows widen the members' spans. The parts
 // are combined by aggregates, never by joins of the report's records, so a large report costs in
 // proportion to its size whatever the planner estimates for the arrays. Records of groups the
 // account does not monitor are left out; the groups written come back.
@@ -72,6 +74,9 @@ const char* const kTalksOneStatement =
     "  GROUP BY day, group_wxid ORDER BY day, group_wxid"
     "  ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET talk_number = talk_daily.talk_number + excluded.talk_number,"
     "  talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number),"
+    " gmonths AS (INSERT INTO group_months (wxid, group_wxid, month, talk_number, in_number, out_number, member_max)"
+    "  SELECT ?::text, group_wxid, substr(day, 1, 7), SUM(n), 0, 0, 0 FROM input GROUP BY 2, 3 ORDER BY 2, 3"
+    "  ON CONFLICT (wxid, group_wxid, month) DO UPDATE SET talk_number = group_months.talk_number + excluded.talk_number),"
     " months AS (INSERT INTO talk_months (wxid, member_wxid, month, group_wxid, talk_number, day_bits)"
     "  SELECT ?::text, member_wxid, substr(day, 1, 7), group_wxid, SUM(n),"
     "  bit_or(CAST(1 AS BIGINT) << (CAST(substr(day, 9, 2) AS INTEGER) - 1)) FROM input"
@@ -82,6 +87,11 @@ const char* const kTalksOneStatement =
     " totals AS (INSERT INTO member_totals (wxid, member_wxid, talk_number)"
     "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
     "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
+    " spans AS (INSERT INTO talk_spans (wxid, group_wxid, member_wxid, first_day, last_day)"
+    "  SELECT ?::text, group_wxid, member_wxid, MIN(day), MAX(day) FROM fresh GROUP BY 2, 3 ORDER BY 2, 3"
+    "  ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
+    "  first_day = LEAST(talk_spans.first_day, excluded.first_day), last_day = GREATEST(talk_spans.last_day, excluded.last_day)"
+    "  WHERE excluded.first_day < talk_spans.first_day OR excluded.last_day > talk_spans.last_day),"
     " members AS (INSERT INTO talk_members (wxid, group_wxid, member_wxid)"
     "  SELECT DISTINCT ?::text, group_wxid, member_wxid FROM fresh ORDER BY 2, 3"
     "  ON CONFLICT (wxid, group_wxid, member_wxid) DO NOTHING RETURNING group_wxid)"
@@ -92,9 +102,11 @@ const char* const kTalksOneStatement =
     " ON CONFLICT (wxid, group_wxid) DO UPDATE SET talk_number = talk_totals.talk_number + excluded.talk_number,"
     " talk_people_number = talk_totals.talk_people_number + excluded.talk_people_number RETURNING group_wxid";
 
-// All-time joins (source "group") and leaves of a group, kept beside its talk totals.
-void addTotals(Storage& db, const QString& wxid, const QString& group, int in, int out)
+// All-time joins (source "group") and leaves of a group, kept beside its talk totals, and
+// those of the day's month.
+void addTotals(Storage& db, const QString& wxid, const QString& group, const QString& day, int in, int out)
 {
+    GroupMonths::addEvents(db, wxid, group, day, in, out);
     db.exec(QStringLiteral("INSERT INTO talk_totals (wxid, group_wxid, talk_number, talk_people_number, in_number,"
                            " out_number) VALUES (?, ?, 0, 0, ?, ?) ON CONFLICT (wxid, group_wxid) DO UPDATE SET"
                            " in_number = talk_totals.in_number + excluded.in_number,"
@@ -151,7 +163,7 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     const QJsonObject body = ctx.bodyObject();
     ctx.checkBodyWxid(body);
     const QString g = ApiContext::text(body, QStringLiteral("group_wxid"), true, true);
-    static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "talk_members",
+    static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "group_months", "talk_members",
                                          "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
     for (const char* t : tables) {
@@ -208,6 +220,7 @@ QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
         ctx.db.exec(QStringLiteral("INSERT INTO member_counts (wxid, group_wxid, day, member_number) VALUES (?, ?, ?, ?)"
                                    " ON CONFLICT (wxid, group_wxid, day) DO UPDATE SET member_number = excluded.member_number"),
                     {ctx.account, it.group, today, it.n});
+        GroupMonths::countStored(ctx.db, ctx.account, it.group, today);
     }
     return {{QStringLiteral("data"), QJsonObject()}};
 }
@@ -223,11 +236,12 @@ QJsonObject ActivityHandler::invite(ApiContext& ctx)
     if (source != QLatin1String("group") && source != QLatin1String("invite"))
         throw ApiError::badParam(QStringLiteral("source"), QStringLiteral("must be group or invite"));
     requireMonitored(ctx.db, ctx.account, g, source == QLatin1String("invite"));
+    const QString day = ctx.clock.today().toString(kDate);
     ctx.db.exec(QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {ctx.account, g, ctx.clock.today().toString(kDate), m, inviter, source, ctx.clock.nowText()});
+                {ctx.account, g, day, m, inviter, source, ctx.clock.nowText()});
     if (source == QLatin1String("group"))
-        addTotals(ctx.db, ctx.account, g, 1, 0);
+        addTotals(ctx.db, ctx.account, g, day, 1, 0);
     return {{QStringLiteral("data"), QJsonObject()}};
 }
 
@@ -239,10 +253,11 @@ QJsonObject ActivityHandler::out(ApiContext& ctx)
     const QString m = ApiContext::text(body, QStringLiteral("member_wxid"), true, true);
     const QString name = ApiContext::text(body, QStringLiteral("member_name"), false, false, ApiContext::kMaxName);
     requireMonitored(ctx.db, ctx.account, g, false);
+    const QString day = ctx.clock.today().toString(kDate);
     ctx.db.exec(QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
                                " VALUES (?, ?, ?, ?, ?, ?)"),
-                {ctx.account, g, ctx.clock.today().toString(kDate), m, name, ctx.clock.nowText()});
-    addTotals(ctx.db, ctx.account, g, 0, 1);
+                {ctx.account, g, day, m, name, ctx.clock.nowText()});
+    addTotals(ctx.db, ctx.account, g, day, 0, 1);
     return {{QStringLiteral("data"), QJsonObject()}};
 }
 
@@ -321,7 +336,7 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         QVariantList binds;
         for (int c = 1; c < 7; ++c)
             binds << Storage::arrayLiteral(rows, 7, c, c != 4);
-        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
+        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
         // Nothing written: every group of the report is unmonitored (a report that raced a
         // cancel), refused so that the client drops it.
         if (db.select(QLatin1String(kTalksOneStatement), binds).isEmpty())
@@ -375,12 +390,14 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         if (r.number > 0)
             daily[{r.group, r.day}].first += r.number;
     QVariantList newSpeakers;
+    QVector<QPair<QString, QPair<QString, QString>>> newDays; // (group, (day, member)) of new day rows
     QSet<QPair<QString, QString>> seen;
     for (const QVariantList& r : returned) {
         const QString g = r.at(0).toString(), day = r.at(1).toString(), m = r.at(2).toString();
         if (r.at(3).toLongLong() != added.value(g + QLatin1Char('\n') + day + QLatin1Char('\n') + m))
             continue;
         daily[{g, day}].second += 1;
+        newDays.append({g, {day, m}});
         // The same member may start on several days of one batch: one row each.
         if (!seen.contains({g, m})) {
             seen.insert({g, m});
@@ -397,6 +414,19 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                    QStringLiteral("ON CONFLICT (wxid, day, group_wxid) DO UPDATE SET"
                                   " talk_number = talk_daily.talk_number + excluded.talk_number,"
                                   " talk_people_number = talk_daily.talk_people_number + excluded.talk_people_number"));
+    QMap<QPair<QString, QString>, qint64> groupMonths; // (group, month) -> messages
+    for (auto it = daily.cbegin(); it != daily.cend(); ++it)
+        groupMonths[{it.key().first, TalkMonths::month(it.key().second)}] += it->first;
+    QVariantList groupMonthRows;
+    for (auto it = groupMonths.cbegin(); it != groupMonths.cend(); ++it)
+        groupMonthRows << wxid << it.key().first << it.key().second << *it << 0 << 0 << 0;
+    db.insertBatch(QStringLiteral("group_months"),
+                   {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("month"),
+                    QStringLiteral("talk_number"), QStringLiteral("in_number"), QStringLiteral("out_number"),
+                    QStringLiteral("member_max")},
+                   {text, text, text, bigint, bigint, bigint, bigint}, groupMonthRows,
+                   QStringLiteral("ON CONFLICT (wxid, group_wxid, month) DO UPDATE SET"
+                                  " talk_number = group_months.talk_number + excluded.talk_number"));
 
     // Each member's month row: the messages added, the day's bit set; and the member's total.
     QMap<std::tuple<QString, QString, QString>, QPair<qint64, qint64>> months; // (member, month, group) ->
@@ -427,6 +457,30 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
                    {text, text, bigint}, totalRowsOfMembers,
                    QStringLiteral("ON CONFLICT (wxid, member_wxid) DO UPDATE SET"
                                   " talk_number = member_totals.talk_number + excluded.talk_number"));
+    // Each member's first and last day in the group, widened by the batch's new day rows only
+    // (an existing row's day is in the span already); an unchanged span is not written.
+    QMap<QPair<QString, QString>, QPair<QString, QString>> spans; // (group, member) -> (first, last)
+    for (const auto& day : newDays) {
+        auto it = spans.find({day.first, day.second.second});
+        const QString& d = day.second.first;
+        if (it == spans.end())
+            spans.insert({day.first, day.second.second}, {d, d});
+        else
+            *it = {qMin(it->first, d), qMax(it->second, d)};
+    }
+    QVariantList spanRows;
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it)
+        spanRows << wxid << it.key().first << it.key().second << it->first << it->second;
+    if (!spanRows.isEmpty())
+        db.insertBatch(QStringLiteral("talk_spans"),
+                       {QStringLiteral("wxid"), QStringLiteral("group_wxid"), QStringLiteral("member_wxid"),
+                        QStringLiteral("first_day"), QStringLiteral("last_day")},
+                       {text, text, text, text, text}, spanRows,
+                       QStringLiteral("ON CONFLICT (wxid, group_wxid, member_wxid) DO UPDATE SET"
+                                      " first_day = min(talk_spans.first_day, excluded.first_day),"
+                                      " last_day = max(talk_spans.last_day, excluded.last_day)"
+                                      " WHERE excluded.first_day < talk_spans.first_day"
+                                      " OR excluded.last_day > talk_spans.last_day"));
 
     // All-time figures per group: messages, and members who ever spoke.
     QMap<QString, QPair<qint64, qint64>> totals;

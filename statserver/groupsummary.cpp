@@ -1,6 +1,8 @@
 #include "groupsummary.h"
 
+#include "clock.h"
 #include "daterange.h"
+#include "groupmonths.h"
 #include "storage.h"
 #include "talkmonths.h"
 
@@ -25,40 +27,32 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
                  " AND t.group_wxid = h.group_wxid AND t.member_wxid = h.member_wxid) GROUP BY h.group_wxid"), {w}))
             sums[r.at(0).toString()].people += r.at(1).toLongLong();
     } else {
-        for (const QVariantList& r : db.select(QStringLiteral(
-                 "SELECT group_wxid, SUM(talk_number) FROM talk_daily WHERE wxid = ? AND day BETWEEN ? AND ?"
-                 " GROUP BY group_wxid"), {w, s, e}))
-            sums[r.at(0).toString()].talk += r.at(1).toLongLong();
-        // Distinct speakers of the range, live or uploaded, per monitored group, made distinct one
-        // group at a time (a small set each, rather than one large grouping over all groups).
-        // A range holding a whole month reads the month rows (the range's days of its first and
-        // last month by their bits), a shorter one the member rows of its days.
+        // Messages, joins, leaves and the largest member count: whole months from the group
+        // months, the days around them from the rows.
         const TalkMonths::Cover cover = TalkMonths::cover(range.start, range.end);
-        const Rows speakers = cover.hasWhole()
-            // Grouped rather than COUNT(DISTINCT), which PostgreSQL sorts for (half the time).
-            ? db.select(QStringLiteral("SELECT g.group_wxid, (SELECT COUNT(*) FROM (SELECT s.member_wxid FROM talk_months s"
-                                       " WHERE s.wxid = g.wxid AND s.group_wxid = g.group_wxid AND s.month BETWEEN ? AND ?"
-                                       " AND ") + TalkMonths::inRangeSql(QStringLiteral("s"))
-                            + QStringLiteral(" GROUP BY s.member_wxid) u) FROM act_groups g WHERE g.wxid = ?"),
-                        QVariantList{cover.firstMonth, cover.lastMonth} + TalkMonths::inRangeBinds(cover) + QVariantList{w})
-            : db.select(QStringLiteral(
-                            "SELECT g.group_wxid, (SELECT COUNT(*) FROM ("
-                            " SELECT t.member_wxid FROM talks t WHERE t.wxid = g.wxid AND t.group_wxid = g.group_wxid"
-                            " AND t.day BETWEEN ? AND ?"
-                            " UNION SELECT h.member_wxid FROM h_member_daily h WHERE h.wxid = g.wxid"
-                            " AND h.group_wxid = g.group_wxid AND h.day BETWEEN ? AND ? AND h.talk_number > 0) u)"
-                            " FROM act_groups g WHERE g.wxid = ?"),
-                        {s, e, s, e, w});
-        for (const QVariantList& r : speakers)
+        auto add = [&](const Rows& rows) {
+            for (const QVariantList& r : rows) {
+                Figures& x = sums[r.at(0).toString()];
+                x.talk += r.at(1).toLongLong();
+                x.in += r.at(2).toLongLong();
+                x.out += r.at(3).toLongLong();
+                x.membersInRange = qMax(x.membersInRange, r.at(4).toLongLong());
+            }
+        };
+        if (cover.hasWhole())
+            add(db.select(QStringLiteral("SELECT group_wxid, SUM(talk_number), SUM(in_number), SUM(out_number),"
+                                         " MAX(member_max) FROM group_months WHERE wxid = ? AND month BETWEEN ? AND ?"
+                                         " GROUP BY group_wxid"),
+                          {w, cover.wholeFrom, cover.wholeTo}));
+        for (const auto& span : cover.partial) {
+            const QVariantList b{w, Clock::dateText(span.first), Clock::dateText(span.second)};
+            add(db.select(QStringLiteral("SELECT group_wxid, SUM(t), SUM(i), SUM(o), MAX(m) FROM (%1) u GROUP BY group_wxid")
+                              .arg(GroupMonths::rowsSql(QStringLiteral("wxid = ? AND day BETWEEN ? AND ?"))),
+                          b + b + b + b));
+        }
+        // Distinct speakers of the range, live or uploaded, per monitored group.
+        for (const QVariantList& r : db.select(TalkMonths::speakersSql(), TalkMonths::speakersBinds(w, range.start, range.end)))
             sums[r.at(0).toString()].people = r.at(1).toLongLong();
-        for (const QVariantList& r : db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(*) FROM joins WHERE wxid = ? AND source = 'group' AND day BETWEEN ? AND ?"
-                 " GROUP BY group_wxid"), {w, s, e}))
-            sums[r.at(0).toString()].in += r.at(1).toLongLong();
-        for (const QVariantList& r : db.select(QStringLiteral(
-                 "SELECT group_wxid, COUNT(*) FROM leaves WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid"),
-                 {w, s, e}))
-            sums[r.at(0).toString()].out += r.at(1).toLongLong();
     }
     for (const QVariantList& r : db.select(QStringLiteral(
              "SELECT group_wxid, SUM(in_number), SUM(out_number), SUM(talk_number), MAX(talk_people_number),"
@@ -71,18 +65,17 @@ QHash<QString, GroupSummary::Figures> GroupSummary::read(Storage& db, const QStr
         x.people = qMax(x.people, r.at(4).toLongLong());
         x.membersInRange = qMax(x.membersInRange, r.at(5).toLongLong());
     }
-    // The largest live count of the range: over all time one seek per group on the count's
-    // index; over a range the range's rows of each group.
-    for (const QVariantList& r : db.select(
-             range.all ? QStringLiteral("SELECT g.group_wxid, (SELECT MAX(m.member_number) FROM member_counts m"
-                                        " WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid)"
-                                        " FROM act_groups g WHERE g.wxid = ?")
-                       : QStringLiteral("SELECT g.group_wxid, (SELECT MAX(m.member_number) FROM member_counts m"
-                                        " WHERE m.wxid = g.wxid AND m.group_wxid = g.group_wxid"
-                                        " AND m.day BETWEEN ? AND ?) FROM act_groups g WHERE g.wxid = ?"),
-             range.all ? QVariantList{w} : QVariantList{s, e, w})) {
-        Figures& x = sums[r.at(0).toString()];
-        x.membersInRange = qMax(x.membersInRange, r.at(1).toLongLong());
+    // The largest live count over all time: one seek per group on the count's index (a range's
+    // is read above).
+    if (range.all) {
+        for (const QVariantList& r : db.select(QStringLiteral("SELECT g.group_wxid, (SELECT MAX(m.member_number)"
+                                                              " FROM member_counts m WHERE m.wxid = g.wxid"
+                                                              " AND m.group_wxid = g.group_wxid)"
+                                                              " FROM act_groups g WHERE g.wxid = ?"),
+                                               {w})) {
+            Figures& x = sums[r.at(0).toString()];
+            x.membersInRange = qMax(x.membersInRange, r.at(1).toLongLong());
+        }
     }
     // Member counts: the latest report on or before the range end, and the one in force when
     // the range starts, live or uploaded. One index seek each per monitored group.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 #include <QtAlgorithms>
@@ -38,12 +39,22 @@ QVector<Group> monitoredGroups(Storage& db, const QString& wxid)
     return out;
 }
 
-QJsonArray toArray(const QVector<qint64>& v)
+// A JSON string literal.
+QByteArray jsonString(const QString& text)
 {
-    QJsonArray a;
-    for (qint64 x : v)
-        a.append(double(x));
-    return a;
+    const QByteArray a = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return a.mid(1, a.size() - 2);
+}
+
+void appendNumbers(QByteArray& out, const QVector<qint64>& values)
+{
+    out += '[';
+    for (int i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ',';
+        out += QByteArray::number(values.at(i));
+    }
+    out += ']';
 }
 
 double share(int count, int size)
@@ -168,13 +179,14 @@ bool leadersByBound(Storage& db, const QString& wxid, const TalkMonths::Cover& c
 
 } // namespace
 
-QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
-                                 const QDate& today)
+QByteArray ReportFigures::daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
+                                const QDate& today)
 {
     const QVector<Group> groups = monitoredGroups(db, wxid);
-    QHash<QString, int> groupIndex;
+    // Looked up by pieces of the aggregated text, which point into it.
+    QHash<QStringRef, int> groupIndex;
     for (int i = 0; i < groups.size(); ++i)
-        groupIndex.insert(groups.at(i).id, i);
+        groupIndex.insert(QStringRef(&groups.at(i).id), i);
     const int days = int(start.daysTo(end)) + 1;
     QHash<QString, int> dayIndex;
     for (int d = 0; d < days; ++d)
@@ -186,7 +198,8 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
     // none.
     const QString s = dayText(start), e = dayText(qMin(end, today));
     auto cellOf = [&](const QVariant& group, const QString& day, int* g, int* d) {
-        const auto gi = groupIndex.constFind(group.toString());
+        const QString id = group.toString();
+        const auto gi = groupIndex.constFind(QStringRef(&id));
         const auto di = dayIndex.constFind(day);
         if (gi == groupIndex.constEnd() || di == dayIndex.constEnd())
             return false;
@@ -195,28 +208,43 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
         return true;
     };
 
-    // Live messages and speakers of each group and day, one text per group ("day talk people"
-    // items), so that a year of 300 groups is 300 rows rather than 100,000.
+    // Live messages and speakers of each group and day, one row per day holding its groups'
+    // ids, messages and speakers as three aggregated texts in the same order: a year is 365
+    // rows rather than 100,000, read in the key's day order without sorting. The ids are
+    // separated by a control character; a day whose ids hold it (the lists then differ in
+    // length) is read again as rows.
     const QString concat = db.dialect() == Storage::Dialect::Postgres ? QStringLiteral("string_agg")
                                                                      : QStringLiteral("group_concat");
-    for (const Row& r : db.select(QStringLiteral("SELECT group_wxid, %1(day || ' ' || CAST(talk_number AS TEXT) || ' '"
-                                                 " || CAST(talk_people_number AS TEXT), ',') FROM talk_daily"
-                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY group_wxid")
+    const QChar kSep(0x1f);
+    auto addCell = [&](int g, int d, qint64 n, qint64 people) {
+        perGroup[g][d] += n;
+        livePeople[g][d] += people;
+    };
+    for (const Row& r : db.select(QStringLiteral("SELECT day, %1(group_wxid, ?), %1(CAST(talk_number AS TEXT), ','),"
+                                                 " %1(CAST(talk_people_number AS TEXT), ',') FROM talk_daily"
+                                                 " WHERE wxid = ? AND day BETWEEN ? AND ? GROUP BY day")
                                       .arg(concat),
-                                  {wxid, s, e})) {
-        const auto gi = groupIndex.constFind(r.at(0).toString());
-        if (gi == groupIndex.constEnd())
+                                  {QString(kSep), wxid, s, e})) {
+        const int d = dayIndex.value(r.at(0).toString(), -1);
+        if (d < 0)
             continue;
-        const QString text = r.at(1).toString();
-        for (const QStringRef& item : text.splitRef(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const int d = dayIndex.value(item.left(10).toString(), -1);
-            const int space = item.indexOf(QLatin1Char(' '), 11);
-            if (d < 0 || space < 0)
-                continue;
-            const qint64 n = item.mid(11, space - 11).toLongLong();
-            perGroup[*gi][d] += n;
-            livePeople[*gi][d] += item.mid(space + 1).toLongLong();
+        const QString ids = r.at(1).toString(), ns = r.at(2).toString(), ps = r.at(3).toString();
+        const QVector<QStringRef> idList = ids.splitRef(kSep), nList = ns.splitRef(QLatin1Char(',')),
+                                  pList = ps.splitRef(QLatin1Char(','));
+        if (idList.size() == nList.size() && nList.size() == pList.size()) {
+            for (int i = 0; i < idList.size(); ++i) {
+                const auto gi = groupIndex.constFind(idList.at(i));
+                if (gi != groupIndex.constEnd())
+                    addCell(*gi, d, nList.at(i).toLongLong(), pList.at(i).toLongLong());
+            }
+            continue;
         }
+        int g = 0, day = 0;
+        for (const Row& c : db.select(QStringLiteral("SELECT group_wxid, talk_number, talk_people_number FROM talk_daily"
+                                                     " WHERE wxid = ? AND day = ?"),
+                                      {wxid, r.at(0)}))
+            if (cellOf(c.at(0), r.at(0).toString(), &g, &day))
+                addCell(g, day, c.at(1).toLongLong(), c.at(2).toLongLong());
     }
     // Uploaded history: group days, and member days of members without a live row that day.
     QHash<qint64, qint64> histPeople, extraPeople; // cell (group * days + day) ->
@@ -273,16 +301,35 @@ QJsonObject ReportFigures::daily(Storage& db, const QString& wxid, const QDate& 
     for (auto it = extraPeople.cbegin(); it != extraPeople.cend(); ++it)
         correct(it.key());
 
-    QJsonArray dayList, groupList;
-    for (int day = 0; day < days; ++day)
-        dayList.append(dayText(start.addDays(day)));
-    for (int i = 0; i < groups.size(); ++i)
-        groupList.append(QJsonObject{{QStringLiteral("group_wxid"), groups.at(i).id},
-                                     {QStringLiteral("group_name"), groups.at(i).name},
-                                     {QStringLiteral("talk"), toArray(perGroup.at(i))}});
-    return QJsonObject{{QStringLiteral("days"), dayList},        {QStringLiteral("talk"), toArray(talk)},
-                       {QStringLiteral("speakers"), toArray(speakers)}, {QStringLiteral("joins"), toArray(joins)},
-                       {QStringLiteral("leaves"), toArray(leaves)},     {QStringLiteral("groups"), groupList}};
+    // Written directly: a year of 300 groups is 110,000 numbers, which a QJsonDocument holds
+    // as as many values first.
+    QByteArray out;
+    out.reserve(64 + days * 16 + groups.size() * (days * 4 + 128));
+    out += "{\"days\":[";
+    for (int day = 0; day < days; ++day) {
+        if (day)
+            out += ',';
+        out += '"' + dayText(start.addDays(day)).toLatin1() + '"';
+    }
+    out += "],\"end_date\":\"" + dayText(end).toLatin1() + "\",\"groups\":[";
+    for (int i = 0; i < groups.size(); ++i) {
+        if (i)
+            out += ',';
+        out += "{\"group_name\":" + jsonString(groups.at(i).name) + ",\"group_wxid\":" + jsonString(groups.at(i).id)
+               + ",\"talk\":";
+        appendNumbers(out, perGroup.at(i));
+        out += '}';
+    }
+    out += "],\"joins\":";
+    appendNumbers(out, joins);
+    out += ",\"leaves\":";
+    appendNumbers(out, leaves);
+    out += ",\"speakers\":";
+    appendNumbers(out, speakers);
+    out += ",\"start_date\":\"" + dayText(start).toLatin1() + "\",\"talk\":";
+    appendNumbers(out, talk);
+    out += '}';
+    return out;
 }
 
 QJsonObject ReportFigures::top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit)
@@ -462,6 +509,10 @@ QJsonObject ReportFigures::cohorts(const QVector<MemberEvent>& joins, const QVec
         cohorts[c].retained.fill(0, weeks - c);
         cohorts[c].spoke.fill(0, weeks - c);
     }
+    // The end of each week, as the events' time text (formatted once, not per pair and week).
+    QVector<QString> weekEnds(weeks);
+    for (int w = 0; w < weeks; ++w)
+        weekEnds[w] = dayText(first.addDays(7 * w + 6)) + QStringLiteral(" 23:59:59");
     for (auto it = firstJoin.cbegin(); it != firstJoin.cend(); ++it) {
         const QDate joinDay = Clock::parseDate(it->left(10));
         const int c = int(first.daysTo(joinDay) / 7);
@@ -475,14 +526,16 @@ QJsonObject ReportFigures::cohorts(const QVector<MemberEvent>& joins, const QVec
             return a.first != b.first ? a.first < b.first : a.second && !b.second;
         });
         const QSet<qint64> spokeWeeks = talkWeeks.value(it.key());
+        // The events from the first join on, swept once along the weeks: the latest one up to a
+        // week's end says whether the member is in the group.
+        int next = 0;
+        while (next < events.size() && events.at(next).first < *it)
+            ++next;
+        bool inGroup = false;
         for (int k = 0; c + k < weeks; ++k) {
-            const QString weekEnd = dayText(first.addDays(7 * (c + k) + 6)) + QStringLiteral(" 23:59:59");
-            bool inGroup = false;
-            for (const auto& ev : events) {
-                if (ev.first < *it || ev.first > weekEnd)
-                    continue;
-                inGroup = ev.second;
-            }
+            const QString& weekEnd = weekEnds.at(c + k);
+            for (; next < events.size() && events.at(next).first <= weekEnd; ++next)
+                inGroup = events.at(next).second;
             if (inGroup)
                 ++cohort.retained[k];
             if (spokeWeeks.contains(c + k))

@@ -13,8 +13,8 @@ class ReportFigures
 public:
     // Per day of [start, end]: messages in all groups and per group, speakers, joins and
     // leaves: the figures of the daily rows of /group-stat/daily added up per day (none after
-    // today).
-    static QJsonObject daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
+    // today); with the range's start_date and end_date, as the JSON text of the object.
+    static QByteArray daily(Storage& db, const QString& wxid, const QDate& start, const QDate& end,
                              const QDate& today);
     // The most active groups (by messages) and members (by messages over all groups) of the range.
     static QJsonObject top(Storage& db, const QString& wxid, const QDate& start, const QDate& end, int limit);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcReport, "statserver.report")
@@ -193,10 +194,11 @@ ApiResponse ReportHandler::figures(Storage& db, const ApiRequest& req, const QSt
             throw ApiError(ApiError::BadParam, QStringLiteral("invalid parameter start_date: range of 1 to 366 days"));
 
         QJsonObject data;
+        QByteArray dataJson;
         db.beginRead();
         const QString what = req.path.mid(kApiPrefix.size());
         if (what == QLatin1String("daily")) {
-            data = ReportFigures::daily(db, account, start, end, today);
+            dataJson = ReportFigures::daily(db, account, start, end, today);
         } else if (what == QLatin1String("top")) {
             data = ReportFigures::top(db, account, start, end, 10);
         } else if (what == QLatin1String("retention")) {
@@ -210,9 +212,13 @@ ApiResponse ReportHandler::figures(Storage& db, const ApiRequest& req, const QSt
             throw ApiError(ApiError::NotFound, QStringLiteral("unknown endpoint"));
         }
         db.commit();
-        data.insert(QStringLiteral("start_date"), Clock::dateText(start));
-        data.insert(QStringLiteral("end_date"), Clock::dateText(end));
-        r.body = Router::envelope(0, QString(), QJsonObject{{QStringLiteral("data"), data}});
+        if (dataJson.isEmpty()) {
+            data.insert(QStringLiteral("start_date"), Clock::dateText(start));
+            data.insert(QStringLiteral("end_date"), Clock::dateText(end));
+            dataJson = QJsonDocument(data).toJson(QJsonDocument::Compact);
+        }
+        // The envelope's keys in QJsonDocument's order, around figures written as text.
+        r.body = "{\"data\":" + dataJson + ",\"errcode\":0,\"message\":\"\"}";
     } catch (const ApiError& e) {
         if (db.inTransaction())
             db.rollback();

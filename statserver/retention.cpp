@@ -1,6 +1,7 @@
 #include "retention.h"
 
 #include "clock.h"
+#include "groupmonths.h"
 #include "storage.h"
 #include "talkmonths.h"
 
@@ -80,7 +81,7 @@ QStringList Retention::forget(Storage& db, const QString& member, const QString&
                                    " WHERE wxid = ? AND group_wxid = ? AND day = ?"),
                     {r.at(2), a, r.at(0), r.at(1)});
         const QVariantList am{a, member};
-        for (const char* t : {"talks", "talk_members", "talk_months", "member_totals", "leaves", "h_members",
+        for (const char* t : {"talks", "talk_members", "talk_months", "member_totals", "talk_spans", "leaves", "h_members",
                               "h_member_daily", "h_leaves"})
             n += db.exec(QStringLiteral("DELETE FROM %1 WHERE wxid = ? AND member_wxid = ?").arg(QLatin1String(t)), am);
         // Invitations the member made are the member's; joins of others keep no inviter.
@@ -94,6 +95,7 @@ QStringList Retention::forget(Storage& db, const QString& member, const QString&
                              .arg(QLatin1String(t)), {a, member, member});
         n += db.exec(QStringLiteral("DELETE FROM h_inv_sums WHERE wxid = ? AND invite_wxid = ?"), am);
         recomputeTotals(db, a);
+        GroupMonths::rebuild(db, QStringLiteral("wxid = ?"), {a}, QStringLiteral("wxid = ?"), {a});
         return n;
     });
 }
@@ -133,6 +135,13 @@ QStringList Retention::purge(Storage& db, const QDate& before, const QString& ac
                                 QStringLiteral("wxid = ? AND day BETWEEN ? AND ?"),
                                 {a, TalkMonths::firstDay(month), TalkMonths::lastDay(month)});
         TalkMonths::rebuildTotals(db, QStringLiteral("wxid = ?"), {a});
+        TalkMonths::rebuildSpans(db, QStringLiteral("wxid = ?"), {a});
+        // The same for the group months.
+        db.exec(QStringLiteral("DELETE FROM group_months WHERE wxid = ? AND month < ?"), {a, month});
+        if (before.day() != 1)
+            GroupMonths::rebuild(db, QStringLiteral("wxid = ? AND month = ?"), {a, month},
+                                 QStringLiteral("wxid = ? AND day BETWEEN ? AND ?"),
+                                 {a, TalkMonths::firstDay(month), TalkMonths::lastDay(month)});
         // Members who spoke only before the day no longer count as speakers of their group.
         n += db.exec(QStringLiteral("DELETE FROM talk_members WHERE wxid = ? AND NOT EXISTS (SELECT 1 FROM talks t"
                                     " WHERE t.wxid = talk_members.wxid AND t.group_wxid = talk_members.group_wxid"

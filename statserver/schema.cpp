@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "groupmonths.h"
 #include "storage.h"
 #include "talkmonths.h"
 
@@ -130,6 +131,26 @@ const char* const kV4[] = {
     " PRIMARY KEY (wxid, member_wxid))",
 };
 
+// Version 5: the live group figures per group and month (see GroupMonths), and each member's
+// first and last day with messages per group (TalkMonths' spans), so that a range's group
+// figures read a row per group and month and its speakers a row per member and group, not per
+// member and day or month; filled from the rows already stored.
+const char* const kV5[] = {
+    "CREATE TABLE group_months (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, month TEXT NOT NULL,"
+    " talk_number BIGINT NOT NULL, in_number BIGINT NOT NULL, out_number BIGINT NOT NULL, member_max BIGINT NOT NULL,"
+    " PRIMARY KEY (wxid, group_wxid, month))",
+    "CREATE TABLE talk_spans (wxid TEXT NOT NULL, group_wxid TEXT NOT NULL, member_wxid TEXT NOT NULL,"
+    " first_day TEXT NOT NULL, last_day TEXT NOT NULL, PRIMARY KEY (wxid, group_wxid, member_wxid))",
+    // No index by day: a span moves with a member's first message of each day, and an index
+    // entry moving each time costs more writes than reading a group's spans whole costs reads.
+    // Retention reads a window's joins and leaves by member and time: from the day indexes
+    // alone rather than a row lookup each (joins and leaves are few writes).
+    "DROP INDEX joins_day",
+    "CREATE INDEX joins_day ON joins (wxid, source, day, group_wxid, member_wxid, ctime)",
+    "DROP INDEX leaves_day",
+    "CREATE INDEX leaves_day ON leaves (wxid, day, group_wxid, member_wxid, ctime)",
+};
+
 // On SQLite, tables with a key are stored in key order (no rowid): range reads of one account
 // and day span are then sequential and need no second lookup.
 QString tableSql(const char* stmt, bool sqlite)
@@ -179,6 +200,18 @@ void Schema::migrate(Storage& db)
             }
             db.exec(TalkMonths::rebuildSql(QStringLiteral("1 = 1")));
             db.exec(TalkMonths::rebuildTotalsSql(QStringLiteral("1 = 1")));
+        }
+        if (current < 5) {
+            const bool sqlite = db.dialect() == Storage::Dialect::Sqlite;
+            for (const char* stmt : kV5)
+                db.execRaw(tableSql(stmt, sqlite));
+            // Updated in place by talk reports, like the month rows.
+            if (!sqlite) {
+                db.execRaw(QStringLiteral("ALTER TABLE group_months SET (fillfactor = 70)"));
+                db.execRaw(QStringLiteral("ALTER TABLE talk_spans SET (fillfactor = 70)"));
+            }
+            db.exec(GroupMonths::rebuildSql(QStringLiteral("1 = 1")));
+            db.exec(TalkMonths::rebuildSpansSql(QStringLiteral("1 = 1")));
         }
         if (current < kVersion) {
             db.exec(QStringLiteral("DELETE FROM schema_version"));

@@ -6,6 +6,6 @@ class Storage;
 class Schema
 {
 public:
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
     static void migrate(Storage& db);
 };

@@ -180,6 +180,8 @@ QSqlQuery& Storage::prepared(const QString& sql)
 
 Rows Storage::select(const QString& sql, const QVariantList& binds)
 {
+    if (m_trace)
+        m_trace->append({sql, binds});
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, normalized(binds.at(i)));
@@ -204,6 +206,8 @@ Rows Storage::select(const QString& sql, const QVariantList& binds)
 
 int Storage::exec(const QString& sql, const QVariantList& binds)
 {
+    if (m_trace)
+        m_trace->append({sql, binds});
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, normalized(binds.at(i)));

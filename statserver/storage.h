@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <mutex>
 
@@ -58,6 +59,15 @@ public:
 
     static bool validUrl(const QString& url, QString* error);
 
+    // Statements run through select() and exec() from now on, with their values, are appended
+    // to `sink` (null stops it): the benchmark runs a request's own statements on their own.
+    struct Statement
+    {
+        QString sql;
+        QVariantList binds;
+    };
+    void traceInto(QVector<Statement>* sink) { m_trace = sink; }
+
 private:
     QSqlQuery& prepared(const QString& sql);
     [[noreturn]] void fail(const QString& what, const QSqlError& err);
@@ -68,6 +78,7 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery*> m_cache;
     bool m_inTransaction = false;
+    QVector<Statement>* m_trace = nullptr;
     // SQLite lets one writer in at a time; waiting here beats SQLite's sleeping busy handler.
     std::unique_lock<std::mutex> m_writeLock;
 };

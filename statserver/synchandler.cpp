@@ -132,6 +132,9 @@ void SyncHandler::plan(const QString& w, const QString& type, const QString& g, 
             const QString member = QStringLiteral("wxid = ? AND member_wxid = ?");
             out.append({TalkMonths::deleteTotalsSql(member), {w, m}});
             out.append({TalkMonths::rebuildTotalsSql(member), {w, m}});
+            const QString pair = QStringLiteral("wxid = ? AND group_wxid = ? AND member_wxid = ?");
+            out.append({TalkMonths::deleteSpansSql(pair), {w, g, m}});
+            out.append({TalkMonths::rebuildSpansSql(pair), {w, g, m}});
         }
     } else if (type == QLatin1String("out_list")) {
         const QString t = ApiContext::time(o, QStringLiteral("ctime"), false);

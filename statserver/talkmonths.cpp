@@ -125,4 +125,46 @@ void TalkMonths::dropGroup(Storage& db, const QString& wxid, const QString& grou
         db.exec(QStringLiteral("DELETE FROM member_totals WHERE wxid = ? AND member_wxid = ? AND talk_number <= 0"),
                 {wxid, it.key()});
     }
+    db.exec(deleteSpansSql(QStringLiteral("wxid = ? AND group_wxid = ?")), {wxid, group});
+}
+
+QString TalkMonths::deleteSpansSql(const QString& filter)
+{
+    return QStringLiteral("DELETE FROM talk_spans WHERE ") + filter;
+}
+
+QString TalkMonths::rebuildSpansSql(const QString& filter)
+{
+    // The days of the month rows, one per set bit; the first and the last are the span.
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral("SELECT '%1' AS day, %2 AS shift").arg(d, 2, 10, QLatin1Char('0')).arg(d - 1);
+    return QStringLiteral("INSERT INTO talk_spans (wxid, group_wxid, member_wxid, first_day, last_day)"
+                          " SELECT s.wxid, s.group_wxid, s.member_wxid, MIN(s.month || '-' || d.day),"
+                          " MAX(s.month || '-' || d.day) FROM talk_months s JOIN (%1) d"
+                          " ON ((s.day_bits >> d.shift) & 1) = 1 WHERE %2 GROUP BY s.wxid, s.group_wxid, s.member_wxid")
+        .arg(days.join(QStringLiteral(" UNION ALL ")), filter);
+}
+
+void TalkMonths::rebuildSpans(Storage& db, const QString& filter, const QVariantList& binds)
+{
+    db.exec(deleteSpansSql(filter), binds);
+    db.exec(rebuildSpansSql(filter), binds);
+}
+
+QString TalkMonths::speakersSql()
+{
+    return QStringLiteral("SELECT g.group_wxid, (SELECT COUNT(*) FROM talk_spans p WHERE p.wxid = g.wxid"
+                          " AND p.group_wxid = g.group_wxid AND p.last_day >= ? AND p.first_day <= ?"
+                          " AND (p.first_day >= ? OR p.last_day <= ? OR EXISTS (SELECT 1 FROM talk_months s"
+                          " WHERE s.wxid = p.wxid AND s.member_wxid = p.member_wxid AND s.month BETWEEN ? AND ?"
+                          " AND s.group_wxid = p.group_wxid AND ")
+        + inRangeSql(QStringLiteral("s")) + QStringLiteral("))) FROM act_groups g WHERE g.wxid = ?");
+}
+
+QVariantList TalkMonths::speakersBinds(const QString& wxid, const QDate& start, const QDate& end)
+{
+    const Cover c = cover(start, end);
+    const QString s = Clock::dateText(start), e = Clock::dateText(end);
+    return QVariantList{s, e, s, e, c.firstMonth, c.lastMonth} + inRangeBinds(c) + QVariantList{wxid};
 }

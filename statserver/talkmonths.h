@@ -52,8 +52,22 @@ public:
     static QString deleteTotalsSql(const QString& filter);
     static QString rebuildTotalsSql(const QString& filter);
     static void rebuildTotals(Storage& db, const QString& filter, const QVariantList& binds);
-    // Takes a group's month rows out of the summary and its messages out of the totals.
+    // Takes a group's month rows out of the summary, its messages out of the totals and its
+    // spans away.
     static void dropGroup(Storage& db, const QString& wxid, const QString& group);
+
+    // talk_spans: each member's first and last day with messages per group, over all time (the
+    // bits of their first and last month row). Statements that set the spans of `filter` (on
+    // wxid, group_wxid and member_wxid) to their month rows again, with its binds each.
+    static QString deleteSpansSql(const QString& filter);
+    static QString rebuildSpansSql(const QString& filter);
+    static void rebuildSpans(Storage& db, const QString& filter, const QVariantList& binds);
+    // Per monitored group of the account (group_wxid, count): the distinct members with
+    // messages in [start, end]. Exact from the spans: a member whose span meets the range and
+    // who starts or ends in it spoke in it; one who spoke before and after it is looked up in
+    // their month rows of the range. So a range ending today reads the spans alone.
+    static QString speakersSql();
+    static QVariantList speakersBinds(const QString& wxid, const QDate& start, const QDate& end);
 
     // First and last day text of a "yyyy-MM" month, for filters on days.
     static QString firstDay(const QString& month) { return month + QStringLiteral("-01"); }

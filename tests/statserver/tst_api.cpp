@@ -667,6 +667,11 @@ void TestStatServerApi::retention()
     }
     for (const QString& q : {QStringLiteral("/group-stat/list?wxid=$W&type=all"),
                              QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-06-01&end_date=2026-06-15"),
+                             // Whole months and ranges that start and end inside a month.
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-04-01&end_date=2026-05-31"),
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-04-15&end_date=2026-06-13"),
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-05-11&end_date=2026-06-14"),
+                             QStringLiteral("/group-stat/list?wxid=$W&type=date&start_date=2026-05-01&end_date=2026-06-30"),
                              QStringLiteral("/group-stat/daily?wxid=$W&start_date=2026-06-01&end_date=2026-06-15&pagesize=100"),
                              QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g1&type=all"),
                              QStringLiteral("/group-stat/memberData?wxid=$W&group_wxid=g2&type=all"),

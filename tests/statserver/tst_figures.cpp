@@ -77,6 +77,78 @@ qint64 n(const QJsonValue& v)
     return v.isString() ? v.toString().toLongLong() : qint64(v.toDouble());
 }
 
+// The group months and member spans kept by the server are those of the rows; /group-stat/list
+// over [start, end] gives each monitored group's messages, joins, leaves and members present of
+// the rows (no uploaded group days in the month data set).
+void checkGroupFigures(StorePeek& store, StatClient& client, const QString& w, const QString& start, const QString& end)
+{
+    struct G { qint64 talk = 0, in = 0, out = 0, max = 0; };
+    QMap<QString, G> months; // "group month"
+    QMap<QString, G> inRange;
+    auto add = [&](const QVariantList& r, int column) {
+        const QString g = r.at(0).toString(), day = r.at(1).toString();
+        const qint64 v = r.at(2).toLongLong();
+        for (G* x : {&months[g + QLatin1Char(' ') + day.left(7)], day >= start && day <= end ? &inRange[g] : nullptr}) {
+            if (!x)
+                continue;
+            if (column == 3)
+                x->max = qMax(x->max, v);
+            else
+                (column == 0 ? x->talk : column == 1 ? x->in : x->out) += v;
+        }
+    };
+    const QString sqls[] = {
+        QStringLiteral("SELECT group_wxid, day, talk_number FROM talks WHERE wxid = '%1'"),
+        QStringLiteral("SELECT group_wxid, day, 1 FROM joins WHERE wxid = '%1' AND source = 'group'"),
+        QStringLiteral("SELECT group_wxid, day, 1 FROM leaves WHERE wxid = '%1'"),
+        QStringLiteral("SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = '%1'")};
+    for (int c = 0; c < 4; ++c)
+        for (const QVariantList& r : store.select(sqls[c].arg(w)))
+            add(r, c);
+    QMap<QString, G> stored;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, month, talk_number, in_number, out_number, member_max FROM group_months WHERE wxid = '%1'")
+                                                   .arg(w)))
+        stored[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()] = {r.at(2).toLongLong(), r.at(3).toLongLong(),
+                                                                               r.at(4).toLongLong(), r.at(5).toLongLong()};
+    QCOMPARE(stored.keys(), months.keys());
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        const G x = stored.value(it.key());
+        QVERIFY2(x.talk == it->talk && x.in == it->in && x.out == it->out && x.max == it->max, qPrintable(it.key()));
+    }
+    // Spans: each member's first and last day with messages in each group.
+    QMap<QString, QPair<QString, QString>> spans;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, MIN(day), MAX(day) FROM (SELECT group_wxid, member_wxid, day FROM talks"
+             " WHERE wxid = '%1' UNION ALL SELECT group_wxid, member_wxid, day FROM h_member_daily WHERE wxid = '%1'"
+             " AND talk_number > 0) u GROUP BY group_wxid, member_wxid").arg(w)))
+        spans.insert(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString(), {r.at(2).toString(), r.at(3).toString()});
+    QMap<QString, QPair<QString, QString>> storedSpans;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, member_wxid, first_day, last_day FROM talk_spans WHERE wxid = '%1'").arg(w)))
+        storedSpans.insert(r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString(),
+                           {r.at(2).toString(), r.at(3).toString()});
+    QCOMPARE(storedSpans, spans);
+    // The member count in force at the range's start counts as present.
+    QMap<QString, qint64> atStart;
+    for (const QVariantList& r : store.select(QStringLiteral(
+             "SELECT group_wxid, day, member_number FROM member_counts WHERE wxid = '%1' AND day < '%2' ORDER BY day").arg(w, start)))
+        atStart[r.at(0).toString()] = r.at(2).toLongLong();
+    const QJsonArray list = client.get(QStringLiteral("/group-stat/list?wxid=%1&type=date&start_date=%2&end_date=%3")
+                                           .arg(w, start, end)).json().value(QStringLiteral("data")).toArray();
+    QVERIFY(!list.isEmpty());
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const QString g = o.value(QStringLiteral("group_wxid")).toString();
+        const G x = inRange.value(g);
+        QVERIFY2(n(o.value(QStringLiteral("talk_number"))) == x.talk, qPrintable(g));
+        QVERIFY2(n(o.value(QStringLiteral("in_number"))) == x.in, qPrintable(g));
+        QVERIFY2(n(o.value(QStringLiteral("out_number"))) == x.out, qPrintable(g));
+        const qint64 present = qMax(qMax(x.max, atStart.value(g)), n(o.value(QStringLiteral("talk_people_number"))));
+        QVERIFY2(n(o.value(QStringLiteral("members_in_range"))) == present, qPrintable(g));
+    }
+}
+
 } // namespace
 
 class TestFigures : public QObject
@@ -360,6 +432,20 @@ QString TestFigures::monthsAccount(StatServerFixture* server, const QString& bac
         || !post(QStringLiteral("/group-stat/deleteGroupStat"), QJsonObject{{"wxid", w}, {"group_wxid", "g4"}})
         || !post(QStringLiteral("/group-stat/setGroupStat"), QJsonObject{{"wxid", w}, {"group_wxids", QJsonArray{"g4"}}}))
         return QString();
+    // Live joins, leaves and member counts (of today); the day's later count replaces a larger one.
+    auto count = [&](const char* g, int n) {
+        return post(QStringLiteral("/group-stat/memberNumber"),
+                    QJsonObject{{"wxid", w}, {"data", QJsonArray{QJsonObject{{"group_wxid", g}, {"group_name", g},
+                                                                             {"member_number", n}}}}});
+    };
+    if (!count("g1", 40) || !count("g2", 25) || !count("g1", 35)
+        || !post(QStringLiteral("/group-stat/invite"), QJsonObject{{"wxid", w}, {"group_wxid", "g1"}, {"member_wxid", "m30"},
+                                                                   {"invite_wxid", ""}, {"source", "group"}})
+        || !post(QStringLiteral("/group-stat/invite"), QJsonObject{{"wxid", w}, {"group_wxid", "g2"}, {"member_wxid", "m31"},
+                                                                   {"invite_wxid", ""}, {"source", "group"}})
+        || !post(QStringLiteral("/group-stat/out"), QJsonObject{{"wxid", w}, {"group_wxid", "g2"}, {"member_wxid", "m32"},
+                                                                {"member_name", ""}}))
+        return QString();
     m_monthsAccounts.insert(backend, w);
     return w;
 }
@@ -472,14 +558,17 @@ void TestFigures::fromMonths()
     QMap<QString, QMap<QString, bool>> events; // "group member" -> time -> joined (leaves after joins at a time)
     for (const QVariantList& r : store.select(QStringLiteral(
              "SELECT group_wxid, member_wxid, ctime, 1 FROM h_joins WHERE wxid = '%1' UNION ALL"
-             " SELECT group_wxid, member_wxid, ctime, 0 FROM h_leaves WHERE wxid = '%1'").arg(w))) {
+             " SELECT group_wxid, member_wxid, ctime, 1 FROM joins WHERE wxid = '%1' AND source = 'group' UNION ALL"
+             " SELECT group_wxid, member_wxid, ctime, 0 FROM h_leaves WHERE wxid = '%1' UNION ALL"
+             " SELECT group_wxid, member_wxid, ctime, 0 FROM leaves WHERE wxid = '%1'").arg(w))) {
         QMap<QString, bool>& e = events[r.at(0).toString() + QLatin1Char(' ') + r.at(1).toString()];
         const QString t = r.at(2).toString();
         e.insert(t, r.at(3).toInt() == 1 && !(e.contains(t) && !e.value(t)));
     }
     for (const QVariantList& r : store.select(QStringLiteral(
-             "SELECT group_wxid, member_wxid, MIN(ctime) FROM h_joins WHERE wxid = '%1' AND day >= '2025-12-22'"
-             " GROUP BY group_wxid, member_wxid").arg(w))) {
+             "SELECT group_wxid, member_wxid, MIN(ctime) FROM (SELECT group_wxid, member_wxid, ctime, day FROM h_joins"
+             " WHERE wxid = '%1' UNION ALL SELECT group_wxid, member_wxid, ctime, day FROM joins WHERE wxid = '%1'"
+             " AND source = 'group') u WHERE day >= '2025-12-22' GROUP BY group_wxid, member_wxid").arg(w))) {
         if (!monitored.contains(r.at(0).toString()))
             continue;
         const QString joinDay = r.at(2).toString().left(10);
@@ -526,6 +615,7 @@ void TestFigures::fromMonths()
         const QString g = v.toObject().value(QStringLiteral("group_wxid")).toString();
         QVERIFY2(n(v.toObject().value(QStringLiteral("talk_people_number"))) == speakers.value(g).size(), qPrintable(g));
     }
+    checkGroupFigures(store, client, w, start, end);
 }
 
 // A store of the version before the month rows gets them from its member rows on start.
@@ -542,8 +632,20 @@ void TestFigures::monthsMigrated()
                                           " ORDER BY 1").arg(w);
     const QList<QVariantList> kept = store.select(rows), keptTotals = store.select(totals);
     QVERIFY(kept.size() > 20);
-    QVERIFY(store.exec(QStringLiteral("DROP TABLE talk_months")));
-    QVERIFY(store.exec(QStringLiteral("DROP TABLE member_totals")));
+    // Rows of earlier months that only a store of the older version could hold (live joins,
+    // leaves and counts come on their day): the group months are summed from them too.
+    for (const QString& sql : {QStringLiteral("INSERT INTO joins (wxid, group_wxid, day, member_wxid, invite_wxid, source, ctime)"
+                                              " VALUES ('%1', 'g1', '2026-03-10', 'm40', '', 'group', '2026-03-10 10:00:00'),"
+                                              " ('%1', 'g2', '2026-04-30', 'm41', '', 'group', '2026-04-30 10:00:00'),"
+                                              " ('%1', 'g2', '2026-04-30', 'm42', '', 'invite', '2026-04-30 10:00:00')"),
+                               QStringLiteral("INSERT INTO leaves (wxid, group_wxid, day, member_wxid, member_name, ctime)"
+                                              " VALUES ('%1', 'g3', '2026-05-01', 'm40', '', '2026-05-01 10:00:00')"),
+                               QStringLiteral("INSERT INTO member_counts (wxid, group_wxid, day, member_number)"
+                                              " VALUES ('%1', 'g1', '2026-03-31', 50), ('%1', 'g3', '2026-05-15', 12),"
+                                              " ('%1', 'g3', '2026-03-01', 9)")})
+        QVERIFY(store.exec(sql.arg(w)));
+    for (const char* table : {"talk_months", "member_totals", "group_months", "talk_spans"})
+        QVERIFY(store.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))));
     QVERIFY(store.exec(QStringLiteral("UPDATE schema_version SET version = 3")));
     // Any command migrates the store it opens; this one removes nothing.
     QProcess p;
@@ -551,13 +653,21 @@ void TestFigures::monthsMigrated()
                                            QStringLiteral("--account"), w, QStringLiteral("--db"), server->dbUrl()});
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(store.select(QStringLiteral("SELECT version FROM schema_version")).value(0).value(0).toInt(), 4);
+    QCOMPARE(store.select(QStringLiteral("SELECT version FROM schema_version")).value(0).value(0).toInt(), 5);
     const QList<QVariantList> rebuilt = store.select(rows);
     QCOMPARE(rebuilt.size(), kept.size());
     for (int i = 0; i < kept.size(); ++i)
         for (int c = 0; c < 5; ++c)
             QVERIFY2(rebuilt.at(i).at(c).toString() == kept.at(i).at(c).toString(), qPrintable(kept.at(i).at(0).toString()));
     QCOMPARE(store.select(totals), keptTotals);
+    StatClient client(server->baseUrl(), server->token(w));
+    for (const auto& range : {qMakePair(QStringLiteral("2026-03-17"), QStringLiteral("2026-06-12")),
+                              qMakePair(QStringLiteral("2026-03-01"), QStringLiteral("2026-04-30")),
+                              qMakePair(QStringLiteral("2026-03-31"), QStringLiteral("2026-05-01"))}) {
+        checkGroupFigures(store, client, w, range.first, range.second);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFigures)

@@ -239,7 +239,8 @@ void TestReports::figures()
         QSKIP("PostgreSQL 15 is not installed");
     const QString base = server->baseUrl();
     StatClient c(base, server->token(kWxid));
-    const QString g1 = QStringLiteral("g1@chatroom"), g2 = QStringLiteral("g2@chatroom");
+    // Ids are any text: the report's aggregated day texts must not split this one.
+    const QString g1 = QStringLiteral("g1@chatroom"), g2 = QStringLiteral("g2\x1f,9 @chatroom");
     QCOMPARE(c.post(QStringLiteral("/group-stat/setGroupStat"),
                     QJsonObject{{"wxid", kWxid}, {"group_wxids", QJsonArray{g1, g2}}}).errcode(), 0);
     QCOMPARE(c.post(QStringLiteral("/group-stat/memberNumber"),
@@ -276,6 +277,7 @@ void TestReports::figures()
     QCOMPARE(data.value("joins").toArray(), (QJsonArray{0, 1}));
     QCOMPARE(data.value("groups").toArray().at(0).toObject().value("group_name").toString(), QStringLiteral("读书会 <b>"));
     QCOMPARE(data.value("groups").toArray().at(1).toObject().value("talk").toArray(), (QJsonArray{0, 2}));
+    QCOMPARE(data.value("groups").toArray().at(1).toObject().value("group_wxid").toString(), g2);
 
     r = fetch(base + QStringLiteral("/hand/api/top?") + range, cookie);
     data = QJsonDocument::fromJson(r.body).object().value("data").toObject();
