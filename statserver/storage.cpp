@@ -203,8 +203,23 @@ QSqlQuery& Storage::prepared(const QString& sql)
     return *q;
 }
 
+sqlite3_stmt* Storage::sqliteCached(const QString& sql)
+{
+    sqlite3_stmt* st = m_sqliteCache.value(sql);
+    if (!st) {
+        st = sqlitePrepare(sql);
+        m_sqliteCache.insert(sql, st);
+    }
+    return st;
+}
+
 Rows Storage::select(const QString& sql, const QVariantList& binds)
 {
+    if (m_sqlite) {
+        Rows rows;
+        sqliteStep(sqliteCached(sql), binds, 0, int(binds.size()), &rows, nullptr);
+        return rows;
+    }
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, normalized(binds.at(i)));
@@ -229,6 +244,12 @@ Rows Storage::select(const QString& sql, const QVariantList& binds)
 
 int Storage::exec(const QString& sql, const QVariantList& binds)
 {
+    if (m_sqlite) {
+        int affected = 0;
+        Rows rows;
+        sqliteStep(sqliteCached(sql), binds, 0, int(binds.size()), &rows, &affected);
+        return affected;
+    }
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, normalized(binds.at(i)));
@@ -331,6 +352,10 @@ sqlite3_stmt* Storage::sqlitePrepare(const QString& sql)
 
 void Storage::sqliteStep(sqlite3_stmt* st, const QVariantList& values, int from, int count, Rows* rows, int* affected)
 {
+    // Bindings stay from the last run: every parameter is bound each time, as Qt Sql demands.
+    if (count != sqlite3_bind_parameter_count(st))
+        fail(QStringLiteral("bind"), QString::number(SQLITE_RANGE),
+             QStringLiteral("%1 values for %2 parameters").arg(count).arg(sqlite3_bind_parameter_count(st)));
     // Values are bound where they lie (SQLITE_STATIC): `values` outlives the step.
     for (int c = 0; c < count; ++c) {
         const QVariant& v = values.at(from + c);

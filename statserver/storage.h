@@ -16,7 +16,9 @@ using Row = QVariantList;
 using Rows = QList<QVariantList>;
 
 // One database connection (SQLite file or PostgreSQL), owned by one thread. The same SQL text
-// runs on both; statements are prepared once per connection and values are always bound.
+// runs on both; statements are prepared once per connection and values are always bound. Qt Sql
+// opens the connection; on SQLite the statements then run on its handle through the C library
+// (values as Qt Sql binds and reads them), on PostgreSQL through Qt Sql.
 class Storage
 {
 public:
@@ -69,6 +71,7 @@ private:
     [[noreturn]] void fail(const QString& what, const QString& code, const QString& text);
     Rows sqliteValues(const QString& head, int columns, const QVariantList& values, const QString& tail, int* affected);
     sqlite3_stmt* sqlitePrepare(const QString& sql);
+    sqlite3_stmt* sqliteCached(const QString& sql);
     void sqliteStep(sqlite3_stmt* st, const QVariantList& values, int from, int count, Rows* rows, int* affected);
     [[noreturn]] void sqliteFail(const QString& what, int rc);
 
@@ -78,7 +81,8 @@ private:
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery*> m_cache;
     // SQLite: the Qt connection's own handle (same library, same connection and transaction)
-    // and the statements of the batch forms, owned here and finalized on close.
+    // and its prepared statements, owned here and finalized on close. Statements run on it
+    // directly: Qt Sql's copy of every bound and read value cost more than SQLite's work.
     sqlite3* m_sqlite = nullptr;
     QHash<QString, sqlite3_stmt*> m_sqliteCache;
     bool m_inTransaction = false;
