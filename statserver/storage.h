@@ -82,7 +82,7 @@ private:
     QHash<QString, QSqlQuery*> m_cache;
     // SQLite: the Qt connection's own handle (same library, same connection and transaction)
     // and its prepared statements, owned here and finalized on close. Statements run on it
-    // directly: Qt Sql's copy of every bound and read value cost more than SQLite's work.
+    // directly: Qt Sql's QVariant per bound and read value cost about as much as SQLite's work.
     sqlite3* m_sqlite = nullptr;
     QHash<QString, sqlite3_stmt*> m_sqliteCache;
     bool m_inTransaction = false;
