@@ -10,11 +10,16 @@
 
 #include <mutex>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 using Row = QVariantList;
 using Rows = QList<QVariantList>;
 
 // One database connection (SQLite file or PostgreSQL), owned by one thread. The same SQL text
-// runs on both; statements are prepared once per connection and values are always bound.
+// runs on both; statements are prepared once per connection and values are always bound. Qt Sql
+// opens the connection; on SQLite the statements then run on its handle through the C library
+// (values as Qt Sql binds and reads them), on PostgreSQL through Qt Sql.
 class Storage
 {
 public:
@@ -41,8 +46,10 @@ public:
     // Runs a statement, returns the number of rows affected.
     int exec(const QString& sql, const QVariantList& binds = {});
     // Multi-row forms, for batches: "head VALUES (?, ...), (?, ...) tail" with `columns` values
-    // per row taken from `values`, run in chunks of a few fixed sizes (so few statements are
-    // prepared); returns the rows affected.
+    // per row taken from `values`; returns the rows affected. On PostgreSQL they run in chunks
+    // of a few fixed sizes (so few statements are prepared); on SQLite the chunks' statements
+    // are stepped on the connection's own handle, the values bound where they lie (no QVariant
+    // copy per value, no statement text built per chunk).
     int execValues(const QString& head, int columns, const QVariantList& values, const QString& tail = QString());
     // The same with a RETURNING tail: the rows returned.
     Rows selectValues(const QString& head, int columns, const QVariantList& values, const QString& tail);
@@ -71,14 +78,26 @@ public:
 private:
     QSqlQuery& prepared(const QString& sql);
     [[noreturn]] void fail(const QString& what, const QSqlError& err);
+    [[noreturn]] void fail(const QString& what, const QString& code, const QString& text);
+    Rows sqliteValues(const QString& head, int columns, const QVariantList& values, const QString& tail, int* affected);
+    sqlite3_stmt* sqlitePrepare(const QString& sql);
+    sqlite3_stmt* sqliteCached(const QString& sql);
+    void sqliteStep(sqlite3_stmt* st, const QVariantList& values, int from, int count, Rows* rows, int* affected);
+    [[noreturn]] void sqliteFail(const QString& what, int rc);
 
     QString m_url;
     QString m_name;
     Dialect m_dialect = Dialect::Sqlite;
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery*> m_cache;
+    // SQLite: the Qt connection's own handle (same library, same connection and transaction)
+    // and its prepared statements, owned here and finalized on close. Statements run on it
+    // directly: Qt Sql's QVariant per bound and read value cost about as much as SQLite's work.
+    sqlite3* m_sqlite = nullptr;
+    QHash<QString, sqlite3_stmt*> m_sqliteCache;
     bool m_inTransaction = false;
     QVector<Statement>* m_trace = nullptr;
+    bool m_subjournalInMemory = false;
     // SQLite lets one writer in at a time; waiting here beats SQLite's sleeping busy handler.
     std::unique_lock<std::mutex> m_writeLock;
 };

@@ -53,6 +53,12 @@ ApiResponse WriteBatcher::run(Storage& db, const Work& work)
     return me.answer;
 }
 
+int WriteBatcher::queued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_queue.size());
+}
+
 void WriteBatcher::runBatch(Storage& db, const std::deque<Pending*>& batch)
 {
     const ApiResponse failed = m_refusal(ApiError::Internal, QStringLiteral("internal error"));

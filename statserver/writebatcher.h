@@ -27,6 +27,8 @@ public:
 
     // Returns the answer of `work` once the transaction holding it has committed.
     ApiResponse run(Storage& db, const Work& work);
+    // Writes waiting for the running writer (tests line up a batch with it).
+    int queued();
 
 private:
     struct Pending;
