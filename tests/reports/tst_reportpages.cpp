@@ -19,9 +19,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QtTest>
 #include <filterpopupfriendtime.h>
@@ -30,29 +33,50 @@
 #include <webview.h>
 #include <zuduvivo.h>
 
+#include <memory>
+#include <utility>
+
 using namespace ReportsConstants;
 
 namespace {
 
 const QString kKey = QStringLiteral("report-key-for-tests-0123456789-abcdefghijklmnop");
 
+// Waits in a running event loop rather than QTest::qWaitFor, which sleeps between passes: the
+// web engine's browser side runs its tasks on this thread, one hop per pass, so a first page
+// load took seconds of sleeping.
+template <typename Predicate>
+bool waitFor(Predicate done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 QVariant js(QWebEnginePage* page, const QString& code)
 {
-    QVariant out;
-    bool done = false;
-    page->runJavaScript(code, [&](const QVariant& v) {
-        out = v;
-        done = true;
+    // Shared with the callback, which may come after a timeout.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    page->runJavaScript(code, [answer](const QVariant& v) {
+        answer->second = v;
+        answer->first = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!waitFor([&] { return answer->first; }, 10000))
         qWarning("script did not answer: %s", qPrintable(code));
-    return out;
+    return answer->second;
 }
 
 bool waitReady(CWebView* view, const QString& url)
 {
-    return QTest::qWaitFor([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
-                           60000);
+    return waitFor([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
+                   60000);
 }
 
 QString screenshotDir()
@@ -340,7 +364,7 @@ void TestReportPages::rangeFollowsDateControl()
     QCOMPARE(page.DateButton()->Text(), CDisplayFormat::Range(begin, end));
     const QString text = begin == end ? iso(begin) : iso(begin) + QStringLiteral(" 至 ") + iso(end);
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && "
+        QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true && "
                                                                      "document.getElementById('rangeText').textContent")).toString() == text; },
                                 20000));
         QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), kept);
@@ -372,7 +396,7 @@ void TestReportPages::namesArriveAfterTheReport()
     js(web, QStringLiteral("window.reportReady = false"));
     CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
     emit CLogicMgr::Instance()->sgnPluginCfgReady(false);
-    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
+    QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
     QCOMPARE(js(web, labels).toString(), QStringLiteral("群里的Amy|wxid_bob"));
     QCOMPARE(page.EntryReloads(), 0);
 }
@@ -402,7 +426,7 @@ void TestReportPages::everyLoadWaitsForTheCounts()
     QVERIFY(page.IsWaitingForCounts());
     QCOMPARE(js(web, rangeText).toString(), before);
     page.OnCountsSettled();
-    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
+    QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
                             20000));
 
     js(web, QStringLiteral("window.reportReady = false; window.zsBeforeF5 = true"));
