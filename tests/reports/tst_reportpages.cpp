@@ -12,6 +12,7 @@
 #include "reports/reportsconstants.h"
 #include "server/logicmgr.h"
 #include "widgets/tabdatebutton.h"
+#include "eventwait.h"
 #include "statclient.h"
 #include "statserverfixture.h"
 #include "testworld.h"
@@ -19,12 +20,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QtTest>
 #include <filterpopupfriendtime.h>
@@ -42,24 +40,6 @@ namespace {
 
 const QString kKey = QStringLiteral("report-key-for-tests-0123456789-abcdefghijklmnop");
 
-// Waits in a running event loop rather than QTest::qWaitFor, which sleeps between passes: the
-// web engine's browser side runs its tasks on this thread, one hop per pass, so a first page
-// load took seconds of sleeping.
-template <typename Predicate>
-bool waitFor(Predicate done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 QVariant js(QWebEnginePage* page, const QString& code)
 {
     // Shared with the callback, which may come after a timeout.
@@ -68,14 +48,14 @@ QVariant js(QWebEnginePage* page, const QString& code)
         answer->second = v;
         answer->first = true;
     });
-    if (!waitFor([&] { return answer->first; }, 10000))
+    if (!eventwait::For([&] { return answer->first; }, 10000))
         qWarning("script did not answer: %s", qPrintable(code));
     return answer->second;
 }
 
 bool waitReady(CWebView* view, const QString& url)
 {
-    return waitFor([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
+    return eventwait::For([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
                    60000);
 }
 
@@ -364,7 +344,7 @@ void TestReportPages::rangeFollowsDateControl()
     QCOMPARE(page.DateButton()->Text(), CDisplayFormat::Range(begin, end));
     const QString text = begin == end ? iso(begin) : iso(begin) + QStringLiteral(" 至 ") + iso(end);
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true && "
+        QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true && "
                                                                      "document.getElementById('rangeText').textContent")).toString() == text; },
                                 20000));
         QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), kept);
@@ -396,7 +376,7 @@ void TestReportPages::namesArriveAfterTheReport()
     js(web, QStringLiteral("window.reportReady = false"));
     CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
     emit CLogicMgr::Instance()->sgnPluginCfgReady(false);
-    QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
+    QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
     QCOMPARE(js(web, labels).toString(), QStringLiteral("群里的Amy|wxid_bob"));
     QCOMPARE(page.EntryReloads(), 0);
 }
@@ -426,7 +406,7 @@ void TestReportPages::everyLoadWaitsForTheCounts()
     QVERIFY(page.IsWaitingForCounts());
     QCOMPARE(js(web, rangeText).toString(), before);
     page.OnCountsSettled();
-    QVERIFY(waitFor([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
+    QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
                             20000));
 
     js(web, QStringLiteral("window.reportReady = false; window.zsBeforeF5 = true"));
