@@ -2,6 +2,7 @@
 // groups goes through the counter (ticks driven here) to the server, and each page shows the
 // server's figures. Each page is also written as a PNG into <build>/screenshots.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 
 #include "active/activeconstants.h"
@@ -60,7 +61,7 @@ QString SourceFile(const QString& relative)
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 CActiveLogicMgr* Mgr()

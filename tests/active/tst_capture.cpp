@@ -1,6 +1,7 @@
 // The activity manager's capture side: which host events become which reports, in which
 // order, the room filter, new groups under the limit, the day check and the query requests.
 
+#include "eventwait.h"
 #include "testworld.h"
 
 #include "active/activedatathread.h"
@@ -18,7 +19,7 @@ namespace {
 // The dead address answers at once; member counts wait for the answer to the one before.
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000);
 }
 
 QStringList Paths(const QSignalSpy& started)

@@ -2,6 +2,7 @@
 // manager, its counting thread (ticks driven here) and the facade to the real statserver,
 // and the server's figures equal what happened.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 #include "testworld.h"
 
@@ -25,7 +26,7 @@ constexpr int kWaitMs = 20000;
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The monitored-room dialogs: the group picker, the limits and their tips, the flag uploads
 // with their restore, and what reaches the server (a capturing loopback server).
 
+#include "eventwait.h"
 #include "../server/capturingserver.h"
 #include "active/activelogicmgr.h"
 #include "config/plugincfgmgr.h"
@@ -39,7 +40,7 @@ QStringList Fakes(int count, const char* prefix)
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 struct Tip

@@ -2,6 +2,7 @@
 // leave or invitation names someone who is not a member of the group today, and no day has
 // more speakers than members.
 
+#include "eventwait.h"
 #include "tests/server/capturingserver.h"
 
 #include <QFile>
@@ -55,7 +56,7 @@ bool RunPython(const QStringList& arguments, QString* output)
     process.start(QStringLiteral("python3"), arguments);
     if (!process.waitForStarted(kWaitMs))
         return false;
-    const bool finished = QTest::qWaitFor([&process]() { return process.state() == QProcess::NotRunning; }, kWaitMs);
+    const bool finished = eventwait::For([&process]() { return process.state() == QProcess::NotRunning; }, kWaitMs);
     *output = QString::fromUtf8(process.readAll());
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }

@@ -2,6 +2,7 @@
 // the group-name column in GBK, names that need quoting, an existing file kept under its
 // backup name, a header-only export, and the demo world's groups.
 
+#include "eventwait.h"
 #include "pycsv.h"
 #include "statserverfixture.h"
 #include "testworld.h"
@@ -56,7 +57,7 @@ bool Monitor(const QStringList& rooms)
     int result = -2;
     CStatisticHttpMgr::Instance()->AddActiveRoomList(ZUdUvivo::Instance()->LoginUserID(), rooms,
                                                      [&result](int code, QString) { result = code; });
-    return QTest::qWaitFor([&result]() { return result != -2; }, kWaitMs) && result == 0;
+    return eventwait::For([&result]() { return result != -2; }, kWaitMs) && result == 0;
 }
 } // namespace
 
@@ -127,7 +128,7 @@ QString TestExportLogicMgr::RunExport(const QHash<QString, QString>& params, QSt
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     QSignalSpy percent(Mgr(), &CExportLogicMgr::sgnExportPercentChanged);
     Mgr()->ExportGroupDailyStat(params);
-    if (!QTest::qWaitFor([&]() { return Mgr()->TaskCount() == 1 || failed.count() > 0; }, kWaitMs) || failed.count()) {
+    if (!eventwait::For([&]() { return Mgr()->TaskCount() == 1 || failed.count() > 0; }, kWaitMs) || failed.count()) {
         if (failure)
             *failure = failed.value(0).value(0).toString();
         return QString();
@@ -139,7 +140,7 @@ QString TestExportLogicMgr::RunExport(const QHash<QString, QString>& params, QSt
     QString serverPath;
     bool asked = false;
     bool ready = false;
-    const bool done = QTest::qWaitFor([&]() {
+    const bool done = eventwait::For([&]() {
         if (!asked) {
             asked = true;
             CStatisticHttpMgr::Instance()->QueryExportTask(taskId, [&](int code, QString, int status, int, QString path) {
@@ -150,7 +151,7 @@ QString TestExportLogicMgr::RunExport(const QHash<QString, QString>& params, QSt
         }
         return ready;
     }, kWaitMs);
-    if (!done || !QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs))
+    if (!done || !eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs))
         return QString();
 
     QMetaObject::invokeMethod(Mgr(), "OnQueryTimeout");
@@ -161,7 +162,7 @@ QString TestExportLogicMgr::RunExport(const QHash<QString, QString>& params, QSt
         qWarning() << "url" << serverPath << Mgr()->Task(taskId).strUrl;
         return QString();
     }
-    if (!QTest::qWaitFor([&]() { return finished.count() + failed.count() > 0; }, kWaitMs) || failed.count()) {
+    if (!eventwait::For([&]() { return finished.count() + failed.count() > 0; }, kWaitMs) || failed.count()) {
         if (failure)
             *failure = failed.value(0).value(0).toString();
         return QString();

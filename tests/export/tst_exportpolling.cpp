@@ -1,6 +1,7 @@
 // The export manager against scripted answers: refusals, a server that never finishes, and
 // downloads that fail or hang. No export ever stays "in progress" without a signal.
 
+#include "eventwait.h"
 #include "../server/capturingserver.h"
 #include "testworld.h"
 
@@ -119,7 +120,7 @@ void TestExportPolling::init()
 
 void TestExportPolling::cleanup()
 {
-    QVERIFY(QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs));
+    QVERIFY(eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs));
     QCOMPARE(Mgr()->TaskCount(), 0);
     delete m_exportDir;
     m_exportDir = nullptr;
@@ -128,7 +129,7 @@ void TestExportPolling::cleanup()
 bool TestExportPolling::Start()
 {
     Mgr()->ExportGroupDailyStat(Params());
-    return QTest::qWaitFor([]() { return Mgr()->TaskCount() == 1; }, kWaitMs);
+    return eventwait::For([]() { return Mgr()->TaskCount() == 1; }, kWaitMs);
 }
 
 bool TestExportPolling::PollAnswered()
@@ -243,7 +244,7 @@ void TestExportPolling::oneQueryAtATime()
     CStatisticHttpMgr::Instance()->SetTimeoutMs(1000);
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     Poll();
-    QVERIFY(QTest::qWaitFor([this]() { return Count(QStringLiteral("/export/getFile")) == 1; }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return Count(QStringLiteral("/export/getFile")) == 1; }, kWaitMs));
     for (int i = 0; i < 5; ++i)
         Poll();
     QCOMPARE(Mgr()->Task(kTaskId).iPolls, 1);
@@ -329,14 +330,14 @@ void TestExportPolling::twoInOneMillisecond()
     });
     Mgr()->ExportGroupDailyStat(Params());
     Mgr()->ExportGroupDailyStat(Params());
-    QVERIFY(QTest::qWaitFor([]() { return Mgr()->TaskCount() == 2; }, kWaitMs));
+    QVERIFY(eventwait::For([]() { return Mgr()->TaskCount() == 2; }, kWaitMs));
     QSignalSpy finished(Mgr(), &CExportLogicMgr::sgnExportFinished);
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     Poll();
-    QVERIFY(QTest::qWaitFor([]() { return !Mgr()->Task(QStringLiteral("t1")).bQueryInFlight
+    QVERIFY(eventwait::For([]() { return !Mgr()->Task(QStringLiteral("t1")).bQueryInFlight
                                           && !Mgr()->Task(QStringLiteral("t2")).bQueryInFlight; }, kWaitMs));
     Poll();
-    QVERIFY(QTest::qWaitFor([&finished]() { return finished.count() == 2; }, kWaitMs));
+    QVERIFY(eventwait::For([&finished]() { return finished.count() == 2; }, kWaitMs));
     QCOMPARE(failed.count(), 0);
     QStringList paths{finished.at(0).at(1).toString(), finished.at(1).at(1).toString()};
     paths.sort();
@@ -355,7 +356,7 @@ void TestExportPolling::downloadHangs()
     m_fileAction = CapturingServer::Action::Hang;
     QSignalSpy failed(Mgr(), &CExportLogicMgr::sgnExportFailed);
     QVERIFY(PollAnswered());
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.requests.last().path().endsWith(QLatin1String("d.csv")); }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.requests.last().path().endsWith(QLatin1String("d.csv")); }, kWaitMs));
     for (int i = 1; i < CExportLogicMgr::kMaxDownloadPasses; ++i)
         Poll();
     QCOMPARE(failed.count(), 0);

@@ -1,6 +1,7 @@
 // The host stand-in: world queries, injected events and their signals, posting into groups,
 // the log, paths and the modal-question hook.
 
+#include "eventwait.h"
 #include "testworld.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 // to the real statserver, the inviter is thanked in the group after the delay with the
 // figures the server holds, and a member who types the command gets their line.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 #include "testworld.h"
 
@@ -25,7 +26,7 @@ constexpr int kWaitMs = 20000;
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 } // namespace
 

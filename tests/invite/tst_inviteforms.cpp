@@ -3,6 +3,7 @@
 // when the server refuses (a capturing loopback server) or cannot be reached. Also the
 // per-group dialog's load and save, and the block list after a refused upload.
 
+#include "eventwait.h"
 #include "../server/capturingserver.h"
 #include "testworld.h"
 
@@ -42,7 +43,7 @@ constexpr int kWaitMs = 20000;
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 QStringList TipsOn(const QWidget* widget)

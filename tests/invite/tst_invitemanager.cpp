@@ -1,6 +1,7 @@
 // The invitation manager and its models: the group and block lists from the settings, the
 // rank table and its proxy under Qt's model checker, sort marks, new groups under the limit.
 
+#include "eventwait.h"
 #include "inviterows.h"
 #include "testworld.h"
 
@@ -163,7 +164,7 @@ private slots:
         QFETCH(int, groups);
         QFETCH(bool, joinNewRoom);
         QFETCH(bool, added);
-        QVERIFY(QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000));
+        QVERIFY(eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000));
         CPluginCfgMgr* cfg = CPluginCfgMgr::Instance();
         cfg->ResetForNewUser();
         for (int i = 0; i < groups; ++i)

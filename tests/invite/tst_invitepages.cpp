@@ -2,6 +2,7 @@
 // settings: the page without groups, the rank over a range of days, search, export, the
 // per-group settings dialog, clearing, and screenshots of every page in both looks.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 
 #include "config/plugincfgmgr.h"
@@ -63,7 +64,7 @@ const QString kRangeInviter = QStringLiteral("wxid_range_inviter");
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 QString SourceDir()

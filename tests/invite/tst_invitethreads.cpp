@@ -2,6 +2,7 @@
 // encouragement scheduled, found due and posted with its placeholders filled, a failed rank
 // query asked again; the command accepted or not, and answered from the rank list.
 
+#include "eventwait.h"
 #include "inviterows.h"
 #include "testworld.h"
 
@@ -28,7 +29,7 @@ const QString kCommand = QStringLiteral("邀请查询");
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, 20000);
 }
 
 struct Posted

@@ -12,6 +12,7 @@
 #include "reports/reportsconstants.h"
 #include "server/logicmgr.h"
 #include "widgets/tabdatebutton.h"
+#include "eventwait.h"
 #include "statclient.h"
 #include "statserverfixture.h"
 #include "testworld.h"
@@ -30,6 +31,9 @@
 #include <webview.h>
 #include <zuduvivo.h>
 
+#include <memory>
+#include <utility>
+
 using namespace ReportsConstants;
 
 namespace {
@@ -38,21 +42,21 @@ const QString kKey = QStringLiteral("report-key-for-tests-0123456789-abcdefghijk
 
 QVariant js(QWebEnginePage* page, const QString& code)
 {
-    QVariant out;
-    bool done = false;
-    page->runJavaScript(code, [&](const QVariant& v) {
-        out = v;
-        done = true;
+    // Shared with the callback, which may come after a timeout.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    page->runJavaScript(code, [answer](const QVariant& v) {
+        answer->second = v;
+        answer->first = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!eventwait::For([&] { return answer->first; }, 10000))
         qWarning("script did not answer: %s", qPrintable(code));
-    return out;
+    return answer->second;
 }
 
 bool waitReady(CWebView* view, const QString& url)
 {
-    return QTest::qWaitFor([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
-                           60000);
+    return eventwait::For([&] { return view->url().toString() == url && js(view->page(), QStringLiteral("window.reportReady === true")).toBool(); },
+                   60000);
 }
 
 QString screenshotDir()
@@ -340,7 +344,7 @@ void TestReportPages::rangeFollowsDateControl()
     QCOMPARE(page.DateButton()->Text(), CDisplayFormat::Range(begin, end));
     const QString text = begin == end ? iso(begin) : iso(begin) + QStringLiteral(" 至 ") + iso(end);
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && "
+        QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true && "
                                                                      "document.getElementById('rangeText').textContent")).toString() == text; },
                                 20000));
         QCOMPARE(js(web, QStringLiteral("document.querySelector('.kpi b').textContent")).toString(), kept);
@@ -372,7 +376,7 @@ void TestReportPages::namesArriveAfterTheReport()
     js(web, QStringLiteral("window.reportReady = false"));
     CPluginCfgMgr::Instance()->SetActiveRoomList({testworld::kRoomA, testworld::kRoomB});
     emit CLogicMgr::Instance()->sgnPluginCfgReady(false);
-    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
+    QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true")).toBool(); }, 20000));
     QCOMPARE(js(web, labels).toString(), QStringLiteral("群里的Amy|wxid_bob"));
     QCOMPARE(page.EntryReloads(), 0);
 }
@@ -402,7 +406,7 @@ void TestReportPages::everyLoadWaitsForTheCounts()
     QVERIFY(page.IsWaitingForCounts());
     QCOMPARE(js(web, rangeText).toString(), before);
     page.OnCountsSettled();
-    QVERIFY(QTest::qWaitFor([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
+    QVERIFY(eventwait::For([&] { return js(web, QStringLiteral("window.reportReady === true && ") + rangeText).toString() == iso(today); },
                             20000));
 
     js(web, QStringLiteral("window.reportReady = false; window.zsBeforeF5 = true"));

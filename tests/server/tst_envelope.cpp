@@ -1,5 +1,6 @@
 // How the tasks read the reply envelope {"errcode", "message", ...}.
 
+#include "eventwait.h"
 #include "capturingserver.h"
 #include "testworld.h"
 
@@ -57,7 +58,7 @@ Answer TestEnvelope::Ask()
                                                          answer->message = message;
                                                          answer->reply = reply;
                                                      });
-    if (!QTest::qWaitFor([&]() { return answer->calls > 0; }, 40000))
+    if (!eventwait::For([&]() { return answer->calls > 0; }, 40000))
         qWarning("no answer");
     return *answer;
 }

@@ -1,5 +1,6 @@
 // The server facade against the real statserver.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 #include "testworld.h"
 
@@ -36,7 +37,7 @@ CPluginCfgMgr* Cfg()
 // Every request issued so far, and those issued from their callbacks, has been answered.
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 CLocalMemberMsgInfo Talk(const QString& room, const QString& member, int count)
@@ -119,7 +120,7 @@ QJsonObject TestFacade::StoredCfg()
             stored = reply.value(QStringLiteral("data")).toObject();
         done = true;
     });
-    if (!QTest::qWaitFor([&]() { return done; }, kWaitMs))
+    if (!eventwait::For([&]() { return done; }, kWaitMs))
         qWarning("no answer to /config/get");
     return stored;
 }

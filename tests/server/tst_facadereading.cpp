@@ -1,6 +1,7 @@
 // How the facade reads answers, fails and logs, with answers made to measure by a loopback
 // server.
 
+#include "eventwait.h"
 #include "capturingserver.h"
 #include "testworld.h"
 
@@ -26,7 +27,7 @@ constexpr int kWaitMs = 15000;
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 } // namespace
 
@@ -458,7 +459,7 @@ void TestFacadeReading::lateAnswerDropped()
 
     // The older query is still out when the newer one is answered; its answer comes last.
     query.issue(1);
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.Held().size() == 1; }, kWaitMs));
     query.issue(2);
     QVERIFY(answered->wait(kWaitMs));
     QCOMPARE(query.marker(answered->first()), 2);
@@ -471,7 +472,7 @@ void TestFacadeReading::lateAnswerDropped()
 
     // The newer query fails: the older one's answer does not fill in for it.
     query.issue(3);
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.Held().size() == 1; }, kWaitMs));
     query.issue(4);
     QVERIFY(failed->wait(kWaitMs));
     QVERIFY(m_server.Release(m_server.Held().value(0), late));
@@ -498,7 +499,7 @@ void TestFacadeReading::encouragementRankNotDroppedByPage()
     invite->ClearItems();
     QSignalSpy ranked(CLogicMgr::Instance(), &CLogicMgr::sgnKboInviteResultQueryed);
     CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QStringLiteral("wxid_amy"), false);
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.Held().size() == 1; }, kWaitMs));
     CLogicMgr::Instance()->GetKboInviteRank(testworld::kRoomA, QString(), true, Day(5), Day(5));
     QVERIFY(ranked.wait(kWaitMs));
     CapturingServer::Response allTime;
@@ -695,7 +696,7 @@ void TestFacadeReading::newGroupsBurstKeepsTheLimit()
     newRoom(QStringLiteral("60001@chatroom"));
     newRoom(QStringLiteral("60002@chatroom"));
     newRoom(QStringLiteral("60003@chatroom"));
-    QVERIFY(QTest::qWaitFor([this]() { return !m_server.Held().isEmpty(); }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return !m_server.Held().isEmpty(); }, kWaitMs));
     QTest::qWait(100);
     QCOMPARE(adds(), 1);
 
@@ -703,10 +704,10 @@ void TestFacadeReading::newGroupsBurstKeepsTheLimit()
     CapturingServer::Response refused;
     refused.body = QByteArrayLiteral(R"({"errcode":5,"message":"no"})");
     QVERIFY(m_server.Release(m_server.Held().value(0), refused));
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().isEmpty(); }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.Held().isEmpty(); }, kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(CStatisticHttpMgr::Instance()->PendingCount(), 0, kWaitMs);
     newRoom(QStringLiteral("60004@chatroom"));
-    QVERIFY(QTest::qWaitFor([this]() { return m_server.Held().size() == 1; }, kWaitMs));
+    QVERIFY(eventwait::For([this]() { return m_server.Held().size() == 1; }, kWaitMs));
     QCOMPARE(adds(), 2);
     // An accepted one takes it: 300 now, no further addition.
     QVERIFY(m_server.Release(m_server.Held().value(0), CapturingServer::Response()));

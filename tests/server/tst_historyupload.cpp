@@ -2,6 +2,7 @@
 // upload order, deletion after acceptance, failed batches held until the next start, and a
 // run interrupted between upload and deletion counting every row once.
 
+#include "eventwait.h"
 #include "olddb.h"
 #include "statserverfixture.h"
 #include "testworld.h"
@@ -32,7 +33,7 @@ const QDateTime kNow(QDate(2026, 1, 5), QTime(10, 0));
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 QStringList SqlErrors()

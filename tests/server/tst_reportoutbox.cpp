@@ -2,6 +2,7 @@
 // counts each report once; a report whose answer was lost (a killed plugin) is sent again
 // after the next start and still counts once; refused data is dropped; old reports expire.
 
+#include "eventwait.h"
 #include "statserverfixture.h"
 #include "testworld.h"
 
@@ -23,7 +24,7 @@ const char* kDeadUrl = "http://127.0.0.1:9";
 
 bool Settled()
 {
-    return QTest::qWaitFor([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
+    return eventwait::For([]() { return CStatisticHttpMgr::Instance()->PendingCount() == 0; }, kWaitMs);
 }
 
 CLocalMemberMsgInfo Talk(const QString& member, int count)

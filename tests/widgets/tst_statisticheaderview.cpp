@@ -1,5 +1,6 @@
 // The statistics header: section looks per table type and sort mark, and the select-all box.
 
+#include "eventwait.h"
 #include "widgets/statisticheaderview.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 // The date-range button: texts, the clear button, the field's width and its signals.
 
+#include "eventwait.h"
 #include "widgets/tabdatebutton.h"
 
 #include <QFile>
