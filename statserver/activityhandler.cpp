@@ -45,25 +45,26 @@ QStringList groupList(const QJsonObject& body)
     return ids;
 }
 
-// A talk report on PostgreSQL: the tables in one statement, so that a request is one round
-// trip and holds its row locks only while the statement runs. PostgreSQL runs the parts of a
-// WITH in no documented order, so before any of them the report locks its groups' monitoring
-// rows (FOR NO KEY UPDATE, in group order): every write part reads input, which reads the
-// locked list whole (an aggregate). A group deletion deletes that row first, so a report either
-// commits before the deletion starts or finds the group unmonitored and writes nothing for it;
-// two reports sharing a group take their turns there, so the group's rows are written by one
-// at a time and the only rows they share after it, the member totals, are taken in member
-// order by one part. Rows the
-// upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
-// day and, when the member never spoke in the group, of the group's all-time figures. The
-// member's month row and total (TalkMonths) take the messages and the day, the group's month
-// row (GroupMonths) the messages, and the new day rows widen the members' spans. The parts
-// are combined by aggregates, never by joins of the report's records, so a large report costs in
-// proportion to its size whatever the planner estimates for the arrays. Records of groups the
-// account does not monitor are left out; the groups written come back.
+// A talk report on PostgreSQL: the tables in one statement, so that a request is one round trip
+// and holds its row locks only while the statement runs. PostgreSQL runs the parts of a WITH in no
+// documented order, so before any of them the report locks its groups' monitoring rows (lk: FOR NO
+// KEY UPDATE, in group order); every write part reads input, which needs lk whole (an aggregate)
+// before its first row. A group deletion deletes that row first, so a report either commits before
+// the deletion deletes anything or finds the group unmonitored and writes nothing for it. Reports
+// sharing a group take their turns there (they would wait for each other at the group's totals
+// anyway), so a group's rows are written by one report at a time, and the only rows reports of
+// different groups share, the member totals, are taken by one part in member order (ids ordered by
+// code point, COLLATE "C", as the server's other lockers order them, whatever the database's
+// collation). Rows the upsert inserted (xmax = 0; an updated row carries its updater's id) are new
+// speakers of their day and, when the member never spoke in the group, of the group's all-time
+// figures. The member's month row and total (TalkMonths) take the messages and the day, the
+// group's month row (GroupMonths) the messages, and the new day rows widen the members' spans. The
+// parts are combined by aggregates, never by joins of the report's records, so a large report
+// costs in proportion to its size whatever the planner estimates for the arrays. Records of groups
+// the account does not monitor are left out; the groups written come back.
 const char* const kTalksOneStatement =
     "WITH lk AS MATERIALIZED (SELECT array_agg(group_wxid) AS groups FROM (SELECT group_wxid FROM act_groups"
-    "  WHERE wxid = ?::text AND group_wxid = ANY(?::text[]) ORDER BY group_wxid FOR NO KEY UPDATE) l),"
+    "  WHERE wxid = ?::text AND group_wxid = ANY(?::text[]) ORDER BY group_wxid COLLATE \"C\" FOR NO KEY UPDATE) l),"
     " input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
     "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)"
     "  WHERE group_wxid = ANY(CAST((SELECT groups FROM lk) AS text[]))),"
@@ -93,7 +94,7 @@ const char* const kTalksOneStatement =
     "  talk_number = talk_months.talk_number + excluded.talk_number,"
     "  day_bits = talk_months.day_bits | excluded.day_bits),"
     " totals AS (INSERT INTO member_totals (wxid, member_wxid, talk_number)"
-    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
+    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY member_wxid COLLATE \"C\""
     "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
     " spans AS (INSERT INTO talk_spans (wxid, group_wxid, member_wxid, first_day, last_day)"
     "  SELECT ?::text, group_wxid, member_wxid, MIN(day), MAX(day) FROM fresh GROUP BY 2, 3 ORDER BY 2, 3"

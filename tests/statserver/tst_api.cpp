@@ -371,24 +371,32 @@ void TestStatServerApi::unmonitoredReports()
 
 void TestStatServerApi::deletionDuringReport_data()
 {
-    QTest::addColumn<QString>("report"); // one step: [method, path, body] about g1
+    QTest::addColumn<QString>("report");     // one step: [method, path, body] about g1
+    QTest::addColumn<bool>("deletionFirst"); // the deletion holds the group when the report comes
     const QString d = Backends::today();
-    QTest::newRow("talk") << talk("g1", "m1", d, 3, "08:00:00", "09:00:00");
-    QTest::newRow("leave") << QStringLiteral(
-        R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m1","member_name":""}])");
-    QTest::newRow("join") << join("g1", "m1", "", "group");
-    QTest::newRow("member count") << QStringLiteral(
-        R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])");
+    const QStringList reports = {
+        talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
+        QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m1","member_name":""}])"),
+        join("g1", "m1", "", "group"),
+        QStringLiteral(R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])")};
+    const char* const names[] = {"talk", "leave", "join", "member count"};
+    for (int i = 0; i < reports.size(); ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 waiting at a row while the group goes").arg(QLatin1String(names[i]))))
+            << reports.at(i) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 during a deletion").arg(QLatin1String(names[i])))) << reports.at(i) << true;
+    }
 }
 
 // A report whose statement began before a group deletion committed: it must either commit
-// before the deletion deletes, or write nothing for the group. The interleaving is made
-// certain by a second connection holding an uninserted month row of the group, which the
-// report waits for after its first look at the monitored groups and the deletion never sees.
+// before the deletion deletes, or write nothing for the group. A second connection makes the
+// interleaving certain: it holds an uncommitted month row of the group, which the report waits
+// for after its look at the monitored groups and the deletion never sees; or it is the deletion,
+// holding the group's monitoring row deleted while the report comes.
 void TestStatServerApi::deletionDuringReport()
 {
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, report);
+    QFETCH(bool, deletionFirst);
     BACKEND_SERVER(m_backends, backend);
     if (backend != QLatin1String("postgresql"))
         QSKIP("one writer at a time on SQLite: nothing to interleave");
@@ -397,25 +405,37 @@ void TestStatServerApi::deletionDuringReport()
     runSteps(client, steps({monitor(R"("g1")")}), w);
     StorePeek store(server->dbUrl());
     QVERIFY(store.exec(QStringLiteral("BEGIN")));
-    QVERIFY(store.exec(QStringLiteral("INSERT INTO group_months (wxid, group_wxid, month, talk_number, in_number,"
-                                      " out_number, member_max) VALUES ('%1', 'g1', '2026-06', 0, 0, 0, 0)").arg(w)));
+    QVERIFY(store.exec(deletionFirst
+                           ? QStringLiteral("DELETE FROM act_groups WHERE wxid = '%1' AND group_wxid = 'g1'").arg(w)
+                           : QStringLiteral("INSERT INTO group_months (wxid, group_wxid, month, talk_number, in_number,"
+                                            " out_number, member_max) VALUES ('%1', 'g1', '2026-06', 0, 0, 0, 0)").arg(w)));
     auto waiting = [&] {
         const QList<QVariantList> r = store.select(QStringLiteral("SELECT count(DISTINCT pid) FROM pg_locks WHERE NOT granted"));
         return r.isEmpty() ? -1 : r.first().at(0).toInt();
     };
     const QJsonArray st = QJsonDocument::fromJson(QString(report).replace(QLatin1String("$W"), w).toUtf8()).array();
     QNetworkReply* sent = client.start({"POST", st.at(1).toString(), StatClient::toBytes(st.at(2)), {}});
-    QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
-    QNetworkReply* deletion = client.start(
-        {"POST", QStringLiteral("/group-stat/deleteGroupStat"),
-         StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxid"), QStringLiteral("g1")}}),
-         {}});
-    // The deletion either waits for the report or has committed.
-    QTRY_VERIFY_WITH_TIMEOUT(deletion->isFinished() || waiting() == 2, 30000);
-    QVERIFY(store.exec(QStringLiteral("ROLLBACK")));
+    QNetworkReply* deletion = nullptr;
+    if (deletionFirst) {
+        QTRY_VERIFY_WITH_TIMEOUT(sent->isFinished() || waiting() == 1, 30000);
+        QVERIFY(store.exec(QStringLiteral("COMMIT")));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+        deletion = client.start(
+            {"POST", QStringLiteral("/group-stat/deleteGroupStat"),
+             StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxid"), QStringLiteral("g1")}}),
+             {}});
+        // The deletion either waits for the report or has committed.
+        QTRY_VERIFY_WITH_TIMEOUT(deletion->isFinished() || waiting() == 2, 30000);
+        QVERIFY(store.exec(QStringLiteral("ROLLBACK")));
+    }
     const int code = StatClient::finish(sent).errcode();
-    QVERIFY2(code == 0 || code == 40001, qPrintable(QString::number(code)));
-    QCOMPARE(StatClient::finish(deletion).errcode(), 0);
+    if (deletionFirst)
+        QCOMPARE(code, 40001);
+    else
+        QVERIFY2(code == 0 || code == 40001, qPrintable(QString::number(code)));
+    if (deletion)
+        QCOMPARE(StatClient::finish(deletion).errcode(), 0);
 
     for (const char* t : {"talks", "talk_daily", "group_months", "talk_months", "talk_spans", "talk_members",
                           "talk_totals", "member_counts", "joins", "leaves"})
