@@ -45,20 +45,29 @@ QStringList groupList(const QJsonObject& body)
     return ids;
 }
 
-// A talk report on PostgreSQL: the four tables in one statement, so that a request is one
-// round trip and holds its row locks only while the statement runs; rows are taken in key
-// order (talks, then the day rows, then the group totals) by every request alike. Rows the
-// upsert inserted (xmax = 0; an updated row carries its updater's id) are new speakers of their
-// day and, when the member never spoke in the group, of the group's all-time figures. The
-// member's month row and total (TalkMonths) take the messages and the day, the group's month
-// row (GroupMonths) the messages, and the new day rows widen the members' spans. The parts
-// are combined by aggregates, never by joins of the report's records, so a large report costs in
-// proportion to its size whatever the planner estimates for the arrays. Records of groups the
-// account does not monitor are left out; the groups written come back.
+// A talk report on PostgreSQL: the tables in one statement, so that a request is one round trip
+// and holds its row locks only while the statement runs. PostgreSQL runs the parts of a WITH in no
+// documented order, so before any of them the report locks its groups' monitoring rows (lk: FOR NO
+// KEY UPDATE, in group order); every write part reads input, which needs lk whole (an aggregate)
+// before its first row. A group deletion deletes that row first, so a report either commits before
+// the deletion deletes anything or finds the group unmonitored and writes nothing for it. Reports
+// sharing a group take their turns there (they would wait for each other at the group's totals
+// anyway), so a group's rows are written by one report at a time, and the only rows reports of
+// different groups share, the member totals, are taken by one part in member order (ids ordered by
+// code point, COLLATE "C", as the server's other lockers order them, whatever the database's
+// collation). Rows the upsert inserted (xmax = 0; an updated row carries its updater's id) are new
+// speakers of their day and, when the member never spoke in the group, of the group's all-time
+// figures. The member's month row and total (TalkMonths) take the messages and the day, the
+// group's month row (GroupMonths) the messages, and the new day rows widen the members' spans. The
+// parts are combined by aggregates, never by joins of the report's records, so a large report
+// costs in proportion to its size whatever the planner estimates for the arrays. Records of groups
+// the account does not monitor are left out; the groups written come back.
 const char* const kTalksOneStatement =
-    "WITH input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
+    "WITH lk AS MATERIALIZED (SELECT array_agg(group_wxid) AS groups FROM (SELECT group_wxid FROM act_groups"
+    "  WHERE wxid = ?::text AND group_wxid = ANY(?::text[]) ORDER BY group_wxid COLLATE \"C\" FOR NO KEY UPDATE) l),"
+    " input AS (SELECT * FROM unnest(?::text[], ?::text[], ?::text[], ?::bigint[], ?::text[], ?::text[])"
     "  AS i (group_wxid, day, member_wxid, n, first_time, last_time)"
-    "  WHERE group_wxid IN (SELECT group_wxid FROM act_groups WHERE wxid = ?::text)),"
+    "  WHERE group_wxid = ANY(CAST((SELECT groups FROM lk) AS text[]))),"
     " up AS (INSERT INTO talks (wxid, group_wxid, day, member_wxid, talk_number, first_time, last_time)"
     "  SELECT ?::text, group_wxid, day, member_wxid, n, first_time, last_time FROM input"
     "  ON CONFLICT (wxid, group_wxid, day, member_wxid) DO UPDATE SET"
@@ -85,7 +94,7 @@ const char* const kTalksOneStatement =
     "  talk_number = talk_months.talk_number + excluded.talk_number,"
     "  day_bits = talk_months.day_bits | excluded.day_bits),"
     " totals AS (INSERT INTO member_totals (wxid, member_wxid, talk_number)"
-    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY 2"
+    "  SELECT ?::text, member_wxid, SUM(n) FROM input GROUP BY member_wxid ORDER BY member_wxid COLLATE \"C\""
     "  ON CONFLICT (wxid, member_wxid) DO UPDATE SET talk_number = member_totals.talk_number + excluded.talk_number),"
     " spans AS (INSERT INTO talk_spans (wxid, group_wxid, member_wxid, first_day, last_day)"
     "  SELECT ?::text, group_wxid, member_wxid, MIN(day), MAX(day) FROM fresh GROUP BY 2, 3 ORDER BY 2, 3"
@@ -116,13 +125,17 @@ void addTotals(Storage& db, const QString& wxid, const QString& group, const QSt
 
 // Live reports count only for groups the account monitors for that kind (activity or
 // invitations): a report that raced a cancel is refused with the code the client's outbox
-// drops instead of retrying. Read inside the write, after any deletion it raced.
+// drops instead of retrying. Read inside the write; on PostgreSQL the row stays locked until
+// the write commits (a deletion deletes it first, so it waits for the write or the write finds
+// no row), and reports of the group, the talk report too, take their turns there before they
+// touch the group's rows.
 bool monitoredFor(Storage& db, const QString& wxid, const QString& group, bool invitations)
 {
-    return !db.select(invitations ? QStringLiteral("SELECT 1 FROM inv_groups WHERE wxid = ? AND group_wxid = ?")
-                                  : QStringLiteral("SELECT 1 FROM act_groups WHERE wxid = ? AND group_wxid = ?"),
-                      {wxid, group})
-                .isEmpty();
+    QString sql = invitations ? QStringLiteral("SELECT 1 FROM inv_groups WHERE wxid = ? AND group_wxid = ?")
+                              : QStringLiteral("SELECT 1 FROM act_groups WHERE wxid = ? AND group_wxid = ?");
+    if (db.dialect() == Storage::Dialect::Postgres)
+        sql += QLatin1String(" FOR NO KEY UPDATE");
+    return !db.select(sql, {wxid, group}).isEmpty();
 }
 
 void requireMonitored(Storage& db, const QString& wxid, const QString& group, bool invitations)
@@ -166,6 +179,8 @@ QJsonObject ActivityHandler::deleteGroupStat(ApiContext& ctx)
     static const char* const tables[] = {"act_groups", "member_counts", "talks", "talk_daily", "group_months", "talk_members",
                                          "talk_totals", "leaves",
                                          "h_group_daily", "h_members", "h_member_daily", "h_leaves", "h_joins"};
+    // The monitoring row goes first: live reports of the group hold it until they commit (see
+    // monitoredFor), so each either commits before any row is deleted here or writes nothing.
     for (const char* t : tables) {
         // The month rows and totals where a talk report takes them: after the day rows.
         if (qstrcmp(t, "talk_members") == 0)
@@ -206,6 +221,8 @@ QJsonObject ActivityHandler::memberNumber(ApiContext& ctx)
                       ApiContext::integer(o, QStringLiteral("member_number"), true, 0, 1000000)});
     }
     const QString today = ctx.clock.today().toString(kDate);
+    // Groups in order, as a talk report locks them (the last count of a group still wins).
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.group < b.group; });
     // Counts of unmonitored groups are left out; a report of none but those is refused.
     QVector<Item> kept;
     for (const Item& it : qAsConst(items))
@@ -333,10 +350,14 @@ void ActivityHandler::storeTalks(Storage& db, const QString& wxid, const QVector
         return;
     const QString notMonitored = QStringLiteral("not monitored for activity");
     if (db.dialect() == Storage::Dialect::Postgres) {
-        QVariantList binds;
+        QVariantList groups; // distinct, the records being in group order
+        for (int i = 1; i < rows.size(); i += 7)
+            if (groups.isEmpty() || groups.last() != rows.at(i))
+                groups << rows.at(i);
+        QVariantList binds{wxid, Storage::arrayLiteral(groups, 1, 0, true)};
         for (int c = 1; c < 7; ++c)
             binds << Storage::arrayLiteral(rows, 7, c, c != 4);
-        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
+        binds << wxid << wxid << wxid << wxid << wxid << wxid << wxid << wxid;
         // Nothing written: every group of the report is unmonitored (a report that raced a
         // cancel), refused so that the client drops it.
         if (db.select(QLatin1String(kTalksOneStatement), binds).isEmpty())

@@ -45,29 +45,37 @@ public:
     QList<Reply> sendAll(const QList<Call>& calls)
     {
         QList<QNetworkReply*> replies;
-        for (const Call& c : calls) {
-            QNetworkRequest req(QUrl(m_base + c.path));
-            if (!m_token.isEmpty())
-                req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-            req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-            for (const auto& h : c.headers)
-                req.setRawHeader(h.first, h.second);
-            replies << m_nam.sendCustomRequest(req, c.method, c.body);
-        }
+        for (const Call& c : calls)
+            replies << start(c);
         QList<Reply> out;
-        for (QNetworkReply* r : replies) {
-            if (!r->isFinished()) {
-                QEventLoop loop;
-                QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
-            Reply x;
-            x.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            x.body = r->readAll();
-            out << x;
-            r->deleteLater();
-        }
+        for (QNetworkReply* r : replies)
+            out << finish(r);
         return out;
+    }
+
+    // Sends without waiting (the answer arrives while the event loop runs); finish() takes it.
+    QNetworkReply* start(const Call& c)
+    {
+        QNetworkRequest req(QUrl(m_base + c.path));
+        if (!m_token.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        for (const auto& h : c.headers)
+            req.setRawHeader(h.first, h.second);
+        return m_nam.sendCustomRequest(req, c.method, c.body);
+    }
+    static Reply finish(QNetworkReply* r)
+    {
+        if (!r->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        Reply x;
+        x.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        x.body = r->readAll();
+        r->deleteLater();
+        return x;
     }
 
     static QByteArray toBytes(const QJsonValue& v)

@@ -28,6 +28,8 @@ private slots:
     void historyTwice();
     void unmonitoredReports_data();
     void unmonitoredReports();
+    void deletionDuringReport_data();
+    void deletionDuringReport();
     void inviterTies_data();
     void inviterTies();
     void exportRuns();
@@ -364,6 +366,89 @@ void TestStatServerApi::unmonitoredReports()
     const StatClient::Reply r = client.get(QString(query).replace(QLatin1String("$W"), w));
     QString where;
     QVERIFY2(jsonMatches(r.json(), QJsonDocument::fromJson(expected.toUtf8()).object(), &where),
+             qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
+}
+
+void TestStatServerApi::deletionDuringReport_data()
+{
+    QTest::addColumn<QString>("report");     // one step: [method, path, body] about g1
+    QTest::addColumn<bool>("deletionFirst"); // the deletion holds the group when the report comes
+    const QString d = Backends::today();
+    const QStringList reports = {
+        talk("g1", "m1", d, 3, "08:00:00", "09:00:00"),
+        QStringLiteral(R"(["POST","/group-stat/out",{"wxid":"$W","group_wxid":"g1","member_wxid":"m1","member_name":""}])"),
+        join("g1", "m1", "", "group"),
+        QStringLiteral(R"(["POST","/group-stat/memberNumber",{"wxid":"$W","data":[{"group_wxid":"g1","group_name":"A","member_number":10}]}])")};
+    const char* const names[] = {"talk", "leave", "join", "member count"};
+    for (int i = 0; i < reports.size(); ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 waiting at a row while the group goes").arg(QLatin1String(names[i]))))
+            << reports.at(i) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 during a deletion").arg(QLatin1String(names[i])))) << reports.at(i) << true;
+    }
+}
+
+// A report whose statement began before a group deletion committed: it must either commit
+// before the deletion deletes, or write nothing for the group. A second connection makes the
+// interleaving certain: it holds an uncommitted month row of the group, which the report waits
+// for after its look at the monitored groups and the deletion never sees; or it is the deletion,
+// holding the group's monitoring row deleted while the report comes.
+void TestStatServerApi::deletionDuringReport()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, report);
+    QFETCH(bool, deletionFirst);
+    BACKEND_SERVER(m_backends, backend);
+    if (backend != QLatin1String("postgresql"))
+        QSKIP("one writer at a time on SQLite: nothing to interleave");
+    const QString w = Backends::account(backend);
+    StatClient client(server->baseUrl(), server->token(w));
+    runSteps(client, steps({monitor(R"("g1")")}), w);
+    StorePeek store(server->dbUrl());
+    QVERIFY(store.exec(QStringLiteral("BEGIN")));
+    QVERIFY(store.exec(deletionFirst
+                           ? QStringLiteral("DELETE FROM act_groups WHERE wxid = '%1' AND group_wxid = 'g1'").arg(w)
+                           : QStringLiteral("INSERT INTO group_months (wxid, group_wxid, month, talk_number, in_number,"
+                                            " out_number, member_max) VALUES ('%1', 'g1', '2026-06', 0, 0, 0, 0)").arg(w)));
+    auto waiting = [&] {
+        const QList<QVariantList> r = store.select(QStringLiteral("SELECT count(DISTINCT pid) FROM pg_locks WHERE NOT granted"));
+        return r.isEmpty() ? -1 : r.first().at(0).toInt();
+    };
+    const QJsonArray st = QJsonDocument::fromJson(QString(report).replace(QLatin1String("$W"), w).toUtf8()).array();
+    QNetworkReply* sent = client.start({"POST", st.at(1).toString(), StatClient::toBytes(st.at(2)), {}});
+    QNetworkReply* deletion = nullptr;
+    if (deletionFirst) {
+        QTRY_VERIFY_WITH_TIMEOUT(sent->isFinished() || waiting() == 1, 30000);
+        QVERIFY(store.exec(QStringLiteral("COMMIT")));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+        deletion = client.start(
+            {"POST", QStringLiteral("/group-stat/deleteGroupStat"),
+             StatClient::toBytes(QJsonObject{{QStringLiteral("wxid"), w}, {QStringLiteral("group_wxid"), QStringLiteral("g1")}}),
+             {}});
+        // The deletion either waits for the report or has committed.
+        QTRY_VERIFY_WITH_TIMEOUT(deletion->isFinished() || waiting() == 2, 30000);
+        QVERIFY(store.exec(QStringLiteral("ROLLBACK")));
+    }
+    const int code = StatClient::finish(sent).errcode();
+    if (deletionFirst)
+        QCOMPARE(code, 40001);
+    else
+        QVERIFY2(code == 0 || code == 40001, qPrintable(QString::number(code)));
+    if (deletion)
+        QCOMPARE(StatClient::finish(deletion).errcode(), 0);
+
+    for (const char* t : {"talks", "talk_daily", "group_months", "talk_months", "talk_spans", "talk_members",
+                          "talk_totals", "member_counts", "joins", "leaves"})
+        QVERIFY2(store.select(QStringLiteral("SELECT 1 FROM %1 WHERE wxid = '%2' AND group_wxid = 'g1'").arg(QLatin1String(t), w))
+                     .isEmpty(),
+                 t);
+    QVERIFY(store.select(QStringLiteral("SELECT 1 FROM member_totals WHERE wxid = '%1'").arg(w)).isEmpty());
+    runSteps(client, steps({monitor(R"("g1")")}), w);
+    const StatClient::Reply r = client.get(QStringLiteral("/group-stat/list?wxid=%1&type=all").arg(w));
+    QString where;
+    QVERIFY2(jsonMatches(r.json(), QJsonDocument::fromJson(R"({"data":[{"group_wxid":"g1","member_number":"0","in_number":"0",)"
+                                                           R"("out_number":"0","talk_number":"0","talk_people_number":"0"}]})").object(),
+                         &where),
              qPrintable(where + QStringLiteral(" in ") + QString::fromUtf8(r.body)));
 }
 
